@@ -1,0 +1,66 @@
+#include "host/host.h"
+
+#include <cstdint>
+#include <stdexcept>
+
+#include "hostapi/lwhost.h"
+#include "hostapi/lwmessage.h"
+
+namespace quarn::host {
+
+std::atomic<Host*> Host::s_active{nullptr};
+
+namespace {
+
+void* lookup(const char* name, int useMode) {
+    Host* host = Host::active();
+    return host != nullptr ? host->globals().lookup(name, useMode) : nullptr;
+}
+
+void* wordAsPointer(std::uint32_t word) {
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(word));
+}
+
+} // namespace
+
+Host::Host(HostIdentity identity) : m_identity(identity) {
+    Host* expected = nullptr;
+    if (!s_active.compare_exchange_strong(expected, this)) {
+        throw std::logic_error("another reference host is already active in this process");
+    }
+    offerServices();
+}
+
+Host::~Host() {
+    unloadAll();
+    s_active.store(nullptr);
+}
+
+GlobalFunc* Host::globalFunction() { return &lookup; }
+
+void Host::setVersion(unsigned major, unsigned minor) {
+    m_identity.major = major;
+    m_identity.minor = minor;
+}
+
+LoadedModule& Host::load(const std::string& path) {
+    m_modules.push_back(std::make_unique<LoadedModule>(path));
+    return *m_modules.back();
+}
+
+void Host::unloadAll() {
+    // Last loaded, first unloaded, as a host tears down.
+    while (!m_modules.empty()) {
+        m_modules.pop_back();
+    }
+}
+
+void Host::offerServices() {
+    m_globals.offer(LW_PRODUCT_INFO_GLOBAL, [this] { return wordAsPointer(m_identity.productWord()); });
+    m_globals.offer(LW_SYSTEM_ID_GLOBAL, [this] { return wordAsPointer(m_identity.systemWord()); });
+    m_globals.offer(LW_MESSAGE_GLOBAL, [] { return static_cast<void*>(MessageService::table()); });
+    m_globals.offer(LW_INSTANCE_UPDATE_GLOBAL,
+                    [] { return reinterpret_cast<void*>(InstanceUpdateService::function()); });
+}
+
+} // namespace quarn::host

@@ -1,0 +1,32 @@
+// "Instance Update": each call the module makes, recorded in order.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "hostapi/lwhost.h"
+
+namespace quarn::host {
+
+struct InstanceUpdateCall {
+    std::string className;
+    void* instance;
+
+    bool operator==(const InstanceUpdateCall&) const = default;
+};
+
+class InstanceUpdateService {
+public:
+    static LWInstUpdate* function();
+
+    void record(const char* className, void* instance);
+    std::vector<InstanceUpdateCall> calls() const;
+    void clear();
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<InstanceUpdateCall> m_calls;
+};
+
+} // namespace quarn::host

@@ -1,0 +1,32 @@
+// quarnhost: the reference host on the command line.
+#include <cstdio>
+#include <exception>
+#include <vector>
+
+#include "tools/quarnhost/commands.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"quarnhost: a reference host for LightWave 3D plug-in modules"};
+    app.require_subcommand(1);
+
+    const std::vector<quarn::tool::Verb> verbs = {
+        quarn::tool::addListCommand(app),
+    };
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error) == 0 ? 0 : 2;
+    }
+    try {
+        for (const quarn::tool::Verb& verb : verbs) {
+            if (verb.command->parsed()) {
+                return verb.run();
+            }
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "quarnhost: %s\n", error.what());
+        return 1;
+    }
+    return 2;
+}
