@@ -8,6 +8,8 @@
 int main(int argc, char** argv) {
     CLI::App app{"quarnhost: a reference host for LightWave 3D plug-in modules"};
     app.require_subcommand(1);
+    // Paths begin with '/' on Wine and Unix; they are never options.
+    app.allow_windows_style_options(false);
 
     const std::vector<quarn::tool::Verb> verbs = {
         quarn::tool::addListCommand(app),

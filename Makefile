@@ -1,0 +1,41 @@
+# The two commands of the README, and the rest of the daily work.
+SHELL := /bin/bash
+WINE_ENV := WINEDEBUG=-all WINEPREFIX=$(CURDIR)/build/win64/wineprefix WINEDLLOVERRIDES="mscoree=;mshtml="
+
+.PHONY: demo test test-native test-windows release format clean
+
+# The main job: the reference host at work on the built module.
+demo: release
+	./build/release/bin/quarnhost list build/release/modules/QuarnTools-windows.so
+	./build/release/bin/quarnhost list build/release/modules/QuarnTools-mac.so
+
+release:
+	@bash scripts/ensure-deps.sh native
+	cmake --preset release
+	cmake --build --preset release
+
+# Every test: native with the sanitizers, then the Windows build under Wine.
+test: test-native test-windows
+
+test-native:
+	@bash scripts/ensure-deps.sh native
+	cmake --preset dev
+	cmake --build --preset dev
+	ctest --preset dev
+
+test-windows:
+	@if ! bash scripts/ensure-deps.sh windows; then \
+	  echo "make test: the Windows leg is skipped: mingw-w64 or Wine is missing (see above)"; \
+	  exit 0; \
+	fi; \
+	set -e; \
+	cmake --preset win64; \
+	cmake --build --preset win64; \
+	$(WINE_ENV) wineboot -i >/dev/null 2>&1 || true; \
+	$(WINE_ENV) ctest --preset win64
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

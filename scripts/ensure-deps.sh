@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need, where it can (as root, with apt-get), and says
+# what is missing where it cannot. Usage: ensure-deps.sh [native|windows|fuzz|all]...
+# Exit status: 0 when everything asked for is there afterwards, 1 otherwise.
+set -u
+
+# package|what shows it is installed|group
+requirements=(
+  "cmake|cmd:cmake|native"
+  "g++|cmd:g++|native"
+  "googletest|file:/usr/src/googletest/CMakeLists.txt|native"
+  "libcli11-dev|file:/usr/include/CLI/CLI.hpp|native"
+  "nlohmann-json3-dev|file:/usr/include/nlohmann/json.hpp|native"
+  "libbenchmark-dev|file:/usr/include/benchmark/benchmark.h|native"
+  "binutils|cmd:nm|native"
+  "g++-mingw-w64-x86-64|cmd:x86_64-w64-mingw32-g++-posix|windows"
+  "wine|cmd:wine|windows"
+  "wine64|file:/usr/lib/wine/wine64|windows"
+  "clang|cmd:clang++|fuzz"
+  "libclang-rt-14-dev|file:/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a|fuzz"
+)
+
+groups=("$@")
+[ ${#groups[@]} -eq 0 ] && groups=(native)
+[[ " ${groups[*]} " == *" all "* ]] && groups=(native windows fuzz)
+
+present() {
+  case "$1" in
+    cmd:*) command -v "${1#cmd:}" >/dev/null 2>&1 ;;
+    file:*) [ -e "${1#file:}" ] ;;
+  esac
+}
+
+missing=()
+for entry in "${requirements[@]}"; do
+  IFS='|' read -r package check group <<<"$entry"
+  [[ " ${groups[*]} " == *" $group "* ]] || continue
+  present "$check" || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq >/dev/null 2>&1
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null 2>&1 \
+    || apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+still=()
+for entry in "${requirements[@]}"; do
+  IFS='|' read -r package check group <<<"$entry"
+  [[ " ${groups[*]} " == *" $group "* ]] || continue
+  present "$check" || still+=("$package")
+done
+if [ ${#still[@]} -ne 0 ]; then
+  echo "Missing (install as root with apt-get): ${still[*]}" >&2
+  exit 1
+fi
+exit 0
