@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/channel_groups.h"
 #include "host/global_registry.h"
 #include "host/host_identity.h"
 #include "host/instance_update.h"
@@ -36,6 +37,7 @@ public:
     const MessageService& messages() const { return m_messages; }
     InstanceUpdateService& instanceUpdates() { return m_instanceUpdates; }
     const InstanceUpdateService& instanceUpdates() const { return m_instanceUpdates; }
+    ChannelGroups& channelGroups() { return m_channelGroups; }
 
     const HostIdentity& identity() const { return m_identity; }
     void setIdentity(const HostIdentity& identity) { m_identity = identity; }
@@ -55,6 +57,7 @@ private:
     GlobalRegistry m_globals;
     MessageService m_messages;
     InstanceUpdateService m_instanceUpdates;
+    ChannelGroups m_channelGroups;
     std::vector<std::unique_ptr<LoadedModule>> m_modules;
 };
 

@@ -43,7 +43,8 @@ TEST(ModuleDescriptor, EachFlavourCarriesItsMachineCode) {
 using ServerTable = TestModuleHost;
 
 TEST_F(ServerTable, ListsRegistrationsInOrderThenTheClosingRecord) {
-    ASSERT_EQ(module->servers().size(), 3u);
+    // The first unit of the test module registers these three; later units add more.
+    ASSERT_GE(module->servers().size(), 3u);
     EXPECT_EQ(module->servers()[0].name, "Probed");
     EXPECT_EQ(module->servers()[1].name, "VersionTested");
     EXPECT_EQ(module->servers()[2].name, "Throwing");
@@ -54,7 +55,7 @@ TEST_F(ServerTable, ListsRegistrationsInOrderThenTheClosingRecord) {
     EXPECT_EQ(probed.nodeGroup, "Quarn/Tests");
     EXPECT_EQ(probed.description, "A server the tests steer");
     auto* table = static_cast<ServerRecord*>(module->serverTable());
-    EXPECT_TRUE(allNull(table[3]));
+    EXPECT_TRUE(allNull(table[module->servers().size()]));
     EXPECT_EQ(module->descriptor().serverDefs, table);
 }
 
