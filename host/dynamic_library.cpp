@@ -25,7 +25,8 @@ std::string lastSystemError() {
     std::string message = length != 0 && text != nullptr ? std::string(text, length)
                                                          : "system error " + std::to_string(code);
     LocalFree(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.')) {
+    while (!message.empty() &&
+           (message.back() == '\n' || message.back() == '\r' || message.back() == '.')) {
         message.pop_back();
     }
     return message;
@@ -55,8 +56,7 @@ DynamicLibrary::DynamicLibrary(const std::string& path) : m_handle(nullptr) {
         throw LoadError(path, fault);
     }
     // A path without a slash would be searched for on the library path instead of opened.
-    const std::string opened =
-        path.find('/') == std::string::npos ? "./" + path : path;
+    const std::string opened = path.find('/') == std::string::npos ? "./" + path : path;
     m_handle = dlopen(opened.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (m_handle == nullptr) {
         const char* reason = dlerror();

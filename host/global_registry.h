@@ -12,10 +12,10 @@ namespace quarn::host {
 
 // What the host saw of one global's use.
 struct UseCounts {
-    int acquired = 0;  // acquisitions answered with the service
-    int released = 0;  // releases of it
-    int transient = 0; // transient reads answered with the service
-    int refused = 0;   // requests answered with null (not offered or switched off)
+    int acquired = 0;           // acquisitions answered with the service
+    int released = 0;           // releases of it
+    int transient = 0;          // transient reads answered with the service
+    int refused = 0;            // requests answered with null (not offered or switched off)
     int unbalancedReleases = 0; // releases with nothing acquired
 
     int held() const { return acquired - released; }

@@ -18,7 +18,8 @@ HostIdentity HostIdentity::parseVersion(const std::string& text, HostIdentity ba
     auto number = [&](std::string_view part) {
         unsigned value = 0;
         const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
-        if (part.empty() || error != std::errc() || end != part.data() + part.size() || value > 15) {
+        if (part.empty() || error != std::errc() || end != part.data() + part.size() ||
+            value > 15) {
             throw std::invalid_argument("host version '" + text +
                                         "' is not of the form MAJOR.MINOR with each from 0 to 15");
         }

@@ -14,7 +14,9 @@ extern "C" void instanceUpdate(const char* className, void* instance) {
 
 } // namespace
 
-LWInstUpdate* InstanceUpdateService::function() { return &instanceUpdate; }
+LWInstUpdate* InstanceUpdateService::function() {
+    return &instanceUpdate;
+}
 
 void InstanceUpdateService::record(const char* className, void* instance) {
     std::lock_guard lock(m_mutex);

@@ -14,8 +14,12 @@ namespace quarn::host {
 #if defined(_WIN32)
 
 // LoadLibrary validates the image before it maps anything.
-std::string libraryFault(const std::string&) { return {}; }
-std::string libraryFault(const unsigned char*, std::size_t) { return {}; }
+std::string libraryFault(const std::string&) {
+    return {};
+}
+std::string libraryFault(const unsigned char*, std::size_t) {
+    return {};
+}
 
 #else
 

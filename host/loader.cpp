@@ -58,7 +58,9 @@ LoadedModule::LoadedModule(const std::string& path)
     }
 }
 
-LoadedModule::~LoadedModule() { m_descriptor->shutdown(m_startupResult); }
+LoadedModule::~LoadedModule() {
+    m_descriptor->shutdown(m_startupResult);
+}
 
 void LoadedModule::readServerTable() {
     const ServerRecord* record = m_descriptor->serverDefs;
@@ -72,7 +74,8 @@ void LoadedModule::readServerTable() {
             throw LoadError(m_path, "its server table has no closing record within " +
                                         std::to_string(maxServers) + " records");
         }
-        if (record->className == nullptr || record->name == nullptr || record->activate == nullptr) {
+        if (record->className == nullptr || record->name == nullptr ||
+            record->activate == nullptr) {
             throw LoadError(m_path, "server record " + std::to_string(index + 1) +
                                         " lacks a class, a name or an activation function");
         }
@@ -107,7 +110,9 @@ void LoadedModule::readServerTable() {
     }
 }
 
-void* LoadedModule::symbol(const char* name) const { return m_library->symbol(name); }
+void* LoadedModule::symbol(const char* name) const {
+    return m_library->symbol(name);
+}
 
 const ServerInfo* LoadedModule::find(const std::string& hostClass, const std::string& name) const {
     for (const ServerInfo& server : m_servers) {
@@ -122,8 +127,8 @@ int LoadedModule::activate(const std::string& hostClass, const std::string& name
                            void* local, void* serverData) const {
     const ServerInfo* server = find(hostClass, name);
     if (server == nullptr) {
-        throw std::out_of_range("module '" + m_path + "' has no " + hostClass + " server '" +
-                                name + "'");
+        throw std::out_of_range("module '" + m_path + "' has no " + hostClass + " server '" + name +
+                                "'");
     }
     return server->activate(version, Host::globalFunction(), local, serverData);
 }

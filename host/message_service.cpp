@@ -43,7 +43,8 @@ LWMessageFuncs* MessageService::table() {
 
 void MessageService::record(Message::Kind kind, const char* first, const char* second) {
     std::lock_guard lock(m_mutex);
-    m_messages.push_back(Message{kind, first != nullptr ? first : "", second != nullptr ? second : ""});
+    m_messages.push_back(
+        Message{kind, first != nullptr ? first : "", second != nullptr ? second : ""});
 }
 
 std::vector<Message> MessageService::messages() const {

@@ -37,10 +37,7 @@ typedef struct st_LWRenderFuncs {
 } LWRenderFuncs;
 
 /* Render modes handed to init. */
-enum {
-    LW_RENDER_MODE_PREVIEW = 0,
-    LW_RENDER_MODE_FINAL = 1
-};
+enum { LW_RENDER_MODE_PREVIEW = 0, LW_RENDER_MODE_FINAL = 1 };
 
 #ifdef __cplusplus
 }

@@ -11,8 +11,8 @@ extern "C" {
 #define LW_INSTANCE_UPDATE_GLOBAL "Instance Update"
 
 /* Product word: major version in bits 20 to 23, minor version in bits 16 to 19. */
-#define LW_PRODUCT_MAJOR(word) (((word) & 0x00F00000u) >> 20)
-#define LW_PRODUCT_MINOR(word) (((word) & 0x000F0000u) >> 16)
+#define LW_PRODUCT_MAJOR(word) (((word)&0x00F00000u) >> 20)
+#define LW_PRODUCT_MINOR(word) (((word)&0x000F0000u) >> 16)
 
 /* System word: the top four bits name the host program; 1 is the modeller. */
 #define LW_SYSTEM_PROGRAM_MASK 0xF0000000u

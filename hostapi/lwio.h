@@ -11,7 +11,7 @@ extern "C" {
 typedef uint32_t LWID;
 
 /* Four characters packed into a block identifier, the first in the most significant byte. */
-#define LW_BLOCK_ID(a, b, c, d)                                                                          \
+#define LW_BLOCK_ID(a, b, c, d)                                                                    \
     ((((LWID)(unsigned char)(a)) << 24) | (((LWID)(unsigned char)(b)) << 16) |                     \
      (((LWID)(unsigned char)(c)) << 8) | ((LWID)(unsigned char)(d)))
 

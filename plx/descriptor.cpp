@@ -6,13 +6,15 @@
 
 extern "C" {
 QUARN_EXPORT ModuleDescriptor _mod_descrip = {
-    LW_MODULE_SYNC,      LW_MODULE_VERSION,           plx::flavour::machineCode,
+    LW_MODULE_SYNC,          LW_MODULE_VERSION,        plx::flavour::machineCode,
     &plx::LWServer::Startup, &plx::LWServer::Shutdown, nullptr,
 };
 }
 
 namespace plx {
 
-ModuleDescriptor& moduleDescriptor() noexcept { return _mod_descrip; }
+ModuleDescriptor& moduleDescriptor() noexcept {
+    return _mod_descrip;
+}
 
 } // namespace plx

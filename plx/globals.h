@@ -19,7 +19,8 @@ namespace detail {
 template <class T>
 bool acquireGlobal(const char* name, T*& shared, int& count) {
     // Some globals are functions rather than tables, hence the reinterpretation.
-    shared = SuperGlobal != nullptr ? reinterpret_cast<T*>(SuperGlobal(name, LW_USE_ACQUIRE)) : nullptr;
+    shared =
+        SuperGlobal != nullptr ? reinterpret_cast<T*>(SuperGlobal(name, LW_USE_ACQUIRE)) : nullptr;
     if (shared == nullptr) {
         return false;
     }

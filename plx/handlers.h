@@ -27,7 +27,9 @@ public:
     virtual const char* DescLn() { return m_descLine.c_str(); }
 
     // Tells the host that this instance changed (after input or panel changes).
-    void notifyInstanceUpdate() { m_instanceUpdate.update(m_hostClassName, dynamic_cast<void*>(this)); }
+    void notifyInstanceUpdate() {
+        m_instanceUpdate.update(m_hostClassName, dynamic_cast<void*>(this));
+    }
 
 protected:
     std::string m_descLine;

@@ -33,7 +33,9 @@ void LightWave::Init() {
     productInfo = readWord(LW_PRODUCT_INFO_GLOBAL);
 }
 
-int LightWave::GetNumCores() { return platform::processorCount(); }
+int LightWave::GetNumCores() {
+    return platform::processorCount();
+}
 
 bool LightWave::isAtLeast(unsigned major, unsigned minor) {
     const unsigned hostMajor = majorVersion();

@@ -31,9 +31,7 @@ public:
 
     static unsigned majorVersion() { return LW_PRODUCT_MAJOR(productInfo); }
     static unsigned minorVersion() { return LW_PRODUCT_MINOR(productInfo); }
-    static bool isModeller() {
-        return (systemID & LW_SYSTEM_PROGRAM_MASK) == LW_SYSTEM_MODELLER;
-    }
+    static bool isModeller() { return (systemID & LW_SYSTEM_PROGRAM_MASK) == LW_SYSTEM_MODELLER; }
 
     // True when the host is at least version major.minor.
     static bool isAtLeast(unsigned major, unsigned minor);

@@ -33,7 +33,9 @@ public:
     int readStr(char* buffer, int max) const {
         return keep(m_state->readStr(m_state->handle, buffer, max));
     }
-    LWID findBlock(const LWBlockIdent* ids) const { return m_state->findBlock(m_state->handle, ids); }
+    LWID findBlock(const LWBlockIdent* ids) const {
+        return m_state->findBlock(m_state->handle, ids);
+    }
     void endBlock() const { m_state->endBlock(m_state->handle); }
 
     // Lets item load itself from the current position.

@@ -2,6 +2,8 @@
 // the guard around each of them.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,7 +14,9 @@
 namespace quarn::test {
 namespace {
 
-LWItemID id(std::uintptr_t value) { return reinterpret_cast<LWItemID>(value); }
+LWItemID id(std::uintptr_t value) {
+    return reinterpret_cast<LWItemID>(value);
+}
 
 class Adaptors : public TestModuleHost {
 protected:
@@ -145,6 +149,10 @@ struct ChangeCase {
     std::vector<std::uintptr_t> expected;
 };
 
+void PrintTo(const ChangeCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
 class ChangeIDTest : public Adaptors, public ::testing::WithParamInterface<ChangeCase> {};
 
 TEST_P(ChangeIDTest, RenumbersListedItems) {
@@ -179,6 +187,10 @@ INSTANTIATE_TEST_SUITE_P(
 struct TextFailure {
     const char* operation;
 };
+
+void PrintTo(const TextFailure& value, std::ostream* out) {
+    *out << value.operation;
+}
 
 class ErrorTextTest : public Adaptors, public ::testing::WithParamInterface<TextFailure> {};
 
@@ -232,6 +244,10 @@ struct ReportedFailure {
     const char* operation;
     const char* firstLine;
 };
+
+void PrintTo(const ReportedFailure& value, std::ostream* out) {
+    *out << value.operation;
+}
 
 class ReportedTest : public Adaptors, public ::testing::WithParamInterface<ReportedFailure> {};
 

@@ -2,6 +2,8 @@
 // the accessors' lifetimes.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 #include <string>
 
@@ -104,6 +106,10 @@ struct WordCase {
     bool inputs2;
     bool modeller;
 };
+
+void PrintTo(const WordCase& value, std::ostream* out) {
+    *out << value.major << "." << value.minor << " program " << value.program;
+}
 
 class HostWords : public Globals, public ::testing::WithParamInterface<WordCase> {};
 

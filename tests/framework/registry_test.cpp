@@ -1,6 +1,8 @@
 // The descriptor, the server table and the host's identification words, seen from the host.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdio>
 
 #include "tests/support/test_host.h"
@@ -103,6 +105,10 @@ struct VersionCase {
     bool accepted;
 };
 
+void PrintTo(const VersionCase& value, std::ostream* out) {
+    *out << std::hex << value.productWord;
+}
+
 class HostVersionTest : public TestModuleHost, public ::testing::WithParamInterface<VersionCase> {};
 
 TEST_P(HostVersionTest, NodesThatNeedNinePointTwoTestTheProductWord) {
@@ -128,18 +134,16 @@ TEST_P(HostVersionTest, NodesThatNeedNinePointTwoTestTheProductWord) {
     EXPECT_EQ(probe.destroyed, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(ProductWords, HostVersionTest,
-                         ::testing::Values(VersionCase{0x00910000, false},
-                                           VersionCase{0x00920000, true},
-                                           VersionCase{0x00950000, true},
-                                           VersionCase{0x00A00000, true},
-                                           VersionCase{0x00890000, false},
-                                           VersionCase{0x00000000, false}),
-                         [](const auto& param) {
-                             char name[16];
-                             std::snprintf(name, sizeof name, "Word%08X", param.param.productWord);
-                             return std::string(name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    ProductWords, HostVersionTest,
+    ::testing::Values(VersionCase{0x00910000, false}, VersionCase{0x00920000, true},
+                      VersionCase{0x00950000, true}, VersionCase{0x00A00000, true},
+                      VersionCase{0x00890000, false}, VersionCase{0x00000000, false}),
+    [](const auto& param) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Word%08X", param.param.productWord);
+        return std::string(name);
+    });
 
 TEST(HostIdentityWords, ProgramIsTheTopFourBitsOfTheSystemWord) {
     HostIdentity identity;

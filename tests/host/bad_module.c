@@ -19,11 +19,16 @@
 #define BAD_MACHINE LW_MACHINE_WIN64
 #endif
 
-static void* startup(void) { return NULL; }
-static void shutdown(void* table) { (void)table; }
+static void* startup(void) {
+    return NULL;
+}
+static void shutdown(void* table) {
+    (void)table;
+}
 
 #ifdef NO_DESCRIPTOR
 EXPORTED int something_else = 1;
 #else
-EXPORTED ModuleDescriptor _mod_descrip = {BAD_SYNC, BAD_VERSION, BAD_MACHINE, startup, shutdown, NULL};
+EXPORTED ModuleDescriptor _mod_descrip = {BAD_SYNC, BAD_VERSION, BAD_MACHINE,
+                                          startup,  shutdown,    NULL};
 #endif

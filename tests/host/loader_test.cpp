@@ -2,6 +2,8 @@
 // file and the fault, and never crashes.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +21,10 @@ struct Refusal {
     std::string path;
     const char* fault;
 };
+
+void PrintTo(const Refusal& value, std::ostream* out) {
+    *out << value.name;
+}
 
 std::string truncatedModule() {
     const std::string source = flavourModules().front();
