@@ -3,7 +3,9 @@
 
 #include <ostream>
 
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 
 #include "tests/support/test_host.h"
 
@@ -59,6 +61,15 @@ TEST_F(ServerTable, ListsRegistrationsInOrderThenTheClosingRecord) {
     auto* table = static_cast<ServerRecord*>(module->serverTable());
     EXPECT_TRUE(allNull(table[module->servers().size()]));
     EXPECT_EQ(module->descriptor().serverDefs, table);
+}
+
+TEST_F(ServerTable, StartupRunsItsHooksAndKeepsTheirFailuresFromTheHost) {
+    using Calls = int (*)();
+    auto calls = reinterpret_cast<Calls>(module->symbol("quarn_test_startup_calls"));
+    ASSERT_NE(calls, nullptr);
+    EXPECT_EQ(calls(), 1);
+    EXPECT_NE(module->serverTable(), nullptr);
+    EXPECT_TRUE(host.messages().messages().empty());
 }
 
 TEST_F(ServerTable, ShutdownOfNullFreesNothingAndStillRunsTheHooks) {
@@ -144,6 +155,26 @@ INSTANTIATE_TEST_SUITE_P(
         std::snprintf(name, sizeof name, "Word%08X", param.param.productWord);
         return std::string(name);
     });
+
+#if !defined(_WIN32)
+TEST(ModuleStartup, OnlyTheWindowsFlavourTakesTheUsersLocale) {
+    // The user's default locale comes from the environment; C.UTF-8 is on every Debian system.
+    ASSERT_EQ(setenv("LC_ALL", "C.UTF-8", 1), 0);
+    const auto modules = flavourModules();
+    for (const std::string& path : modules) {
+        std::setlocale(LC_ALL, "C");
+        {
+            Host host;
+            host.load(path);
+        }
+        const std::string locale = std::setlocale(LC_ALL, nullptr);
+        const bool windows = path.find("windows") != std::string::npos;
+        EXPECT_EQ(locale, windows ? "C.UTF-8" : "C") << path;
+    }
+    std::setlocale(LC_ALL, "C");
+    unsetenv("LC_ALL");
+}
+#endif
 
 TEST(HostIdentityWords, ProgramIsTheTopFourBitsOfTheSystemWord) {
     HostIdentity identity;

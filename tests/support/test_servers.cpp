@@ -158,8 +158,12 @@ const bool registered = [] {
     return true;
 }();
 
+int startupCalls = 0;
 int shutdownCalls = 0;
 const bool hooked = [] {
+    // A failing hook must neither reach the host nor keep the next hook from running.
+    plx::LWServer::startupList().push_back([] { throw std::runtime_error("hook failed"); });
+    plx::LWServer::startupList().push_back([] { ++startupCalls; });
     plx::LWServer::shutdownList().push_back([] { ++shutdownCalls; });
     return true;
 }();
@@ -167,6 +171,10 @@ const bool hooked = [] {
 } // namespace
 
 // Extra exports of the test module only; a real module exports nothing but its descriptor.
+extern "C" QUARN_EXPORT int quarn_test_startup_calls() {
+    return startupCalls;
+}
+
 extern "C" QUARN_EXPORT int quarn_test_shutdown_calls() {
     return shutdownCalls;
 }

@@ -6,6 +6,7 @@
 
 #include "host/host.h"
 #include "tools/quarnhost/commands.h"
+#include "tools/quarnhost/messages.h"
 #include "tools/quarnhost/table_printer.h"
 
 namespace quarn::tool {
@@ -36,7 +37,9 @@ int runList(const ListOptions& options) {
                             {"nodeGroup", server.nodeGroup},
                             {"description", server.description}});
         }
-        std::cout << nlohmann::json{{"module", options.module}, {"servers", rows}}.dump(2) << '\n';
+        const nlohmann::json result = {
+            {"module", options.module}, {"servers", rows}, {"messages", messagesJson(host)}};
+        std::cout << result.dump(2) << '\n';
         return 0;
     }
     TablePrinter table(
@@ -47,6 +50,7 @@ int runList(const ListOptions& options) {
     }
     std::cout << options.module << ": " << module->servers().size() << " server records\n";
     table.print(std::cout);
+    printMessages(host, std::cerr);
     return 0;
 }
 
