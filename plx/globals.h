@@ -57,7 +57,7 @@ public:
     static inline T* globPtr = nullptr;
 
 private:
-    bool counted_;
+    bool counted_ = false;
 };
 
 // Lets one owner keep accessors of different names behind one pointer type.
@@ -84,7 +84,7 @@ public:
     static inline T* globPtr = nullptr;
 
 private:
-    bool counted_;
+    bool counted_ = false;
 };
 
 // The two names of the node-input table.

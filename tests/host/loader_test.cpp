@@ -28,7 +28,7 @@ void PrintTo(const Refusal& value, std::ostream* out) {
 
 std::string truncatedModule() {
     const std::string source = flavourModules().front();
-    const std::string target = moduleFile("truncated-copy");
+    std::string target = moduleFile("truncated-copy");
     std::ifstream in(source, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::ofstream out(target, std::ios::binary | std::ios::trunc);

@@ -5,7 +5,9 @@
 
 #include "tools/quarnhost/commands.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     CLI::App app{"quarnhost: a reference host for LightWave 3D plug-in modules"};
     app.require_subcommand(1);
     // Paths begin with '/' on Wine and Unix; they are never options.
@@ -20,15 +22,23 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         return app.exit(error) == 0 ? 0 : 2;
     }
-    try {
-        for (const quarn::tool::Verb& verb : verbs) {
-            if (verb.command->parsed()) {
-                return verb.run();
-            }
+    for (const quarn::tool::Verb& verb : verbs) {
+        if (verb.command->parsed()) {
+            return verb.run();
         }
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "quarnhost: %s\n", error.what());
-        return 1;
     }
     return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "quarnhost: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "quarnhost: unknown failure\n");
+    }
+    return 1;
 }
