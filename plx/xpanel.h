@@ -96,8 +96,8 @@ public:
     // Builds the object's view panel from its tables; see the source for the steps.
     virtual void CreateViewXPanel(LWXPanelControl* controls, LWXPanelDataDesc* data, void** hints,
                                   bool owned);
-    // Destroys the panel if the object owns it.
-    virtual ~XPanelInterface() = default;
+    // Destroys the panel if the object owns it. May throw, like the instance it is part of.
+    virtual ~XPanelInterface() noexcept(false) = default;
     // The host asks for the object's panel (interface activation), from the interface thread:
     // the server builds its panel on the first call and hands the panel ID back in the
     // record. Default: builds none, answers 0.
