@@ -19,14 +19,18 @@ std::size_t offset(int x, int y, int width) {
            3;
 }
 
-} // namespace
-
-Raster::Raster(int width, int height, RGB fill) : m_width(width), m_height(height) {
+std::size_t checkedBytes(int width, int height) {
     if (width < 0 || height < 0 || width > maxSide || height > maxSide) {
         throw std::invalid_argument("a raster of " + std::to_string(width) + " x " +
                                     std::to_string(height) + " pixels is not possible");
     }
-    m_pixels.resize(offset(0, height, width));
+    return offset(0, height, width);
+}
+
+} // namespace
+
+Raster::Raster(int width, int height, RGB fill)
+    : m_width(width), m_height(height), m_pixels(checkedBytes(width, height), std::uint8_t{0}) {
     fillRect(0, 0, width, height, fill);
 }
 

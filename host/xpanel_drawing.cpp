@@ -93,12 +93,14 @@ void DrawArea::pixel(int x, int y, RGB colour) {
 
 void DrawArea::box(int x, int y, int width, int height, RGB colour) {
     ++m_log.boxes;
+    // Clip to the area (widened, so huge sizes cannot overflow); the raster clips the rest.
+    const long long left = std::max(x, 0);
+    const long long top = std::max(y, 0);
     const long long right = std::min<long long>(static_cast<long long>(x) + width, m_width);
     const long long bottom = std::min<long long>(static_cast<long long>(y) + height, m_height);
-    for (int row = std::max(y, 0); row < bottom; ++row) {
-        for (int column = std::max(x, 0); column < right; ++column) {
-            plot(column, row, colour);
-        }
+    if (right > left && bottom > top) {
+        m_raster.fillRect(m_left + static_cast<int>(left), m_top + static_cast<int>(top),
+                          static_cast<int>(right - left), static_cast<int>(bottom - top), colour);
     }
 }
 

@@ -4,8 +4,9 @@
 #define QUARN_PLATFORM_SHELL_H
 
 #if defined(_WIN32)
-#include <shellapi.h>
 #include <windows.h>
+/* shellapi.h needs windows.h first. */
+#include <shellapi.h>
 #else
 
 #ifdef __cplusplus
