@@ -5,6 +5,7 @@
 
 #include "hostapi/lwhost.h"
 #include "hostapi/lwmessage.h"
+#include "hostapi/lwxpanel.h"
 
 namespace quarn::host {
 
@@ -32,6 +33,8 @@ Host::Host(HostIdentity identity) : m_identity(identity) {
 }
 
 Host::~Host() {
+    // Panels call into their modules when they go, so they go first.
+    m_xpanels.destroyAll();
     unloadAll();
     s_active.store(nullptr);
 }
@@ -64,6 +67,7 @@ void Host::offerServices() {
     m_globals.offer(LW_MESSAGE_GLOBAL, [] { return static_cast<void*>(MessageService::table()); });
     m_globals.offer(LW_INSTANCE_UPDATE_GLOBAL,
                     [] { return reinterpret_cast<void*>(InstanceUpdateService::function()); });
+    m_globals.offer(LWXPANEL_GLOBAL, [] { return static_cast<void*>(XPanelService::table()); });
 }
 
 } // namespace quarn::host

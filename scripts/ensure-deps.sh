@@ -11,6 +11,7 @@ requirements=(
   "googletest|file:/usr/src/googletest/CMakeLists.txt|native"
   "libcli11-dev|file:/usr/include/CLI/CLI.hpp|native"
   "nlohmann-json3-dev|file:/usr/include/nlohmann/json.hpp|native"
+  "libpng-dev|file:/usr/include/png.h|native"
   "libbenchmark-dev|file:/usr/include/benchmark/benchmark.h|native"
   "binutils|cmd:nm|native"
   "g++-mingw-w64-x86-64|cmd:x86_64-w64-mingw32-g++-posix|windows"

@@ -47,12 +47,17 @@ TEST(ModuleDescriptor, EachFlavourCarriesItsMachineCode) {
 using ServerTable = TestModuleHost;
 
 TEST_F(ServerTable, ListsRegistrationsInOrderThenTheClosingRecord) {
-    // The first unit of the test module registers these three; later units add more.
-    ASSERT_GE(module->servers().size(), 3u);
-    EXPECT_EQ(module->servers()[0].name, "Probed");
-    EXPECT_EQ(module->servers()[1].name, "VersionTested");
-    EXPECT_EQ(module->servers()[2].name, "Throwing");
-    const host::ServerInfo& probed = module->servers()[0];
+    // One unit of the test module registers these three in this order; other units add more,
+    // before or after it as the platform orders static initialisers.
+    const auto& servers = module->servers();
+    std::size_t first = 0;
+    while (first < servers.size() && servers[first].name != "Probed") {
+        ++first;
+    }
+    ASSERT_LE(first + 3, servers.size());
+    EXPECT_EQ(servers[first + 1].name, "VersionTested");
+    EXPECT_EQ(servers[first + 2].name, "Throwing");
+    const host::ServerInfo& probed = servers[first];
     EXPECT_EQ(probed.hostClass, TEST_HANDLER_CLASS);
     EXPECT_EQ(probed.userName, "Probed Server");
     EXPECT_EQ(probed.commandGroup, "Quarn Tests");

@@ -15,6 +15,7 @@ int run(int argc, char** argv) {
 
     const std::vector<quarn::tool::Verb> verbs = {
         quarn::tool::addListCommand(app),
+        quarn::tool::addPanelCommand(app),
     };
 
     try {

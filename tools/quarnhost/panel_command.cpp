@@ -1,0 +1,89 @@
+// quarnhost panel: opens a server's panel through its interface activation and draws it into
+// a PNG file.
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "host/host.h"
+#include "host/panel_subject.h"
+#include "host/png_file.h"
+#include "host/xpanel_driver.h"
+#include "host/xpanel_renderer.h"
+#include "tools/quarnhost/commands.h"
+
+namespace quarn::tool {
+
+namespace {
+
+struct PanelOptions {
+    std::string module;
+    std::string server;
+    std::string output;
+    int width = 360;
+};
+
+int runPanel(const PanelOptions& options) {
+    if (!host::pngAvailable()) {
+        std::fprintf(stderr,
+                     "quarnhost: cannot write '%s': this build has no PNG support (it is "
+                     "built without libpng)\n",
+                     options.output.c_str());
+        return 1;
+    }
+    host::Host host;
+    const host::LoadedModule* module = nullptr;
+    try {
+        module = &host.load(options.module);
+    } catch (const host::LoadError& error) {
+        std::fprintf(stderr, "quarnhost: %s\n", error.what());
+        return 1;
+    }
+    bool known = false;
+    for (const host::ServerInfo& server : module->servers()) {
+        known = known || server.name == options.server;
+    }
+    if (!known) {
+        std::fprintf(stderr, "quarnhost: module '%s' has no server '%s'\n", options.module.c_str(),
+                     options.server.c_str());
+        return 2;
+    }
+    try {
+        host::PanelSubject subject(host, *module, options.server);
+        const host::XPanelDriver driver(host.xpanels(), subject.panel());
+        host::PanelLayout layout;
+        layout.width = options.width;
+        const host::Raster raster = host::renderPanel(driver, layout);
+        host::writePng(raster, options.output);
+        std::cout << options.output << ": panel of '" << options.server << "', " << raster.width()
+                  << " x " << raster.height() << " pixels, " << driver.panel().controls.size()
+                  << " controls\n";
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "quarnhost: %s\n", error.what());
+        return 1;
+    }
+    for (const host::Message& message : host.messages().messages()) {
+        std::fprintf(stderr, "%s: %s %s\n", host::kindName(message.kind), message.first.c_str(),
+                     message.second.c_str());
+    }
+    for (const std::string& fault : host.xpanels().faults()) {
+        std::fprintf(stderr, "panel fault: %s\n", fault.c_str());
+    }
+    return 0;
+}
+
+} // namespace
+
+Verb addPanelCommand(CLI::App& app) {
+    auto options = std::make_shared<PanelOptions>();
+    CLI::App* panel = app.add_subcommand("panel", "Draw a server's panel into a PNG file");
+    panel->add_option("module", options->module, "The module file")->required();
+    panel->add_option("server", options->server, "The server's name")->required();
+    panel->add_option("-o,--output", options->output, "The PNG file to write")->required();
+    panel->add_option("--width", options->width, "The panel's width in pixels")
+        ->check(CLI::Range(160, 2048));
+    return {panel, [options] {
+                return runPanel(*options);
+            }};
+}
+
+} // namespace quarn::tool
