@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "hostapi/lwhost.h"
+#include "host/node_services.h"
 #include "hostapi/lwmessage.h"
 
 namespace quarn::host {
@@ -49,6 +50,8 @@ LoadedModule& Host::load(const std::string& path) {
 }
 
 void Host::unloadAll() {
+    // Node instances live in the modules' code, so they go first.
+    m_nodeGraph.clear();
     // Last loaded, first unloaded, as a host tears down.
     while (!m_modules.empty()) {
         m_modules.pop_back();
@@ -61,6 +64,7 @@ void Host::offerServices() {
     m_globals.offer(LW_MESSAGE_GLOBAL, [] { return static_cast<void*>(MessageService::table()); });
     m_globals.offer(LW_INSTANCE_UPDATE_GLOBAL,
                     [] { return reinterpret_cast<void*>(InstanceUpdateService::function()); });
+    offerNodeServices(m_globals);
 }
 
 } // namespace quarn::host

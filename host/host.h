@@ -13,6 +13,7 @@
 #include "host/instance_update.h"
 #include "host/loader.h"
 #include "host/message_service.h"
+#include "host/node_graph.h"
 #include "hostapi/lwtypes.h"
 
 namespace quarn::host {
@@ -22,7 +23,8 @@ public:
     // Becomes the active host: the global lookup the modules hold reaches this object. Only
     // one host is active at a time; a second throws std::logic_error.
     explicit Host(HostIdentity identity = {});
-    // Unloads its modules (shutting each down), then stops being the active host.
+    // Destroys its nodes, unloads its modules (shutting each down), then stops being the
+    // active host.
     ~Host();
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
@@ -38,6 +40,7 @@ public:
     InstanceUpdateService& instanceUpdates() { return m_instanceUpdates; }
     const InstanceUpdateService& instanceUpdates() const { return m_instanceUpdates; }
     ChannelGroups& channelGroups() { return m_channelGroups; }
+    NodeGraph& nodes() { return m_nodeGraph; }
 
     const HostIdentity& identity() const { return m_identity; }
     void setIdentity(const HostIdentity& identity) { m_identity = identity; }
@@ -58,6 +61,7 @@ private:
     MessageService m_messages;
     InstanceUpdateService m_instanceUpdates;
     ChannelGroups m_channelGroups;
+    NodeGraph m_nodeGraph{m_channelGroups};
     std::vector<std::unique_ptr<LoadedModule>> m_modules;
 };
 
