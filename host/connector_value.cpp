@@ -46,7 +46,9 @@ double asScalar(const ConnectorValue& value) {
 
 } // namespace
 
-void* ConnectorValue::data() { return const_cast<void*>(static_cast<const ConnectorValue*>(this)->data()); }
+void* ConnectorValue::data() {
+    return const_cast<void*>(static_cast<const ConnectorValue*>(this)->data());
+}
 
 const void* ConnectorValue::data() const {
     switch (type) {
@@ -141,8 +143,11 @@ std::vector<double> numbersOf(const ConnectorValue& value) {
     if (value.type == LW_CONNECTION_INTEGER) {
         return {static_cast<double>(value.integer)};
     }
-    const std::size_t count = value.type == LW_CONNECTION_FUNCTION ? 0 : ConnectorValue::size(value.type) / sizeof(double);
-    return std::vector<double>(value.numbers.begin(), value.numbers.begin() + static_cast<std::ptrdiff_t>(count));
+    const std::size_t count = value.type == LW_CONNECTION_FUNCTION
+                                  ? 0
+                                  : ConnectorValue::size(value.type) / sizeof(double);
+    return std::vector<double>(value.numbers.begin(),
+                               value.numbers.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 } // namespace quarn::host

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "hostapi/lwhost.h"
 #include "host/node_services.h"
+#include "hostapi/lwhost.h"
 #include "hostapi/lwmessage.h"
 
 namespace quarn::host {
@@ -37,7 +37,9 @@ Host::~Host() {
     s_active.store(nullptr);
 }
 
-GlobalFunc* Host::globalFunction() { return &lookup; }
+GlobalFunc* Host::globalFunction() {
+    return &lookup;
+}
 
 void Host::setVersion(unsigned major, unsigned minor) {
     m_identity.major = major;
@@ -59,7 +61,8 @@ void Host::unloadAll() {
 }
 
 void Host::offerServices() {
-    m_globals.offer(LW_PRODUCT_INFO_GLOBAL, [this] { return wordAsPointer(m_identity.productWord()); });
+    m_globals.offer(LW_PRODUCT_INFO_GLOBAL,
+                    [this] { return wordAsPointer(m_identity.productWord()); });
     m_globals.offer(LW_SYSTEM_ID_GLOBAL, [this] { return wordAsPointer(m_identity.systemWord()); });
     m_globals.offer(LW_MESSAGE_GLOBAL, [] { return static_cast<void*>(MessageService::table()); });
     m_globals.offer(LW_INSTANCE_UPDATE_GLOBAL,

@@ -12,7 +12,9 @@ namespace quarn::host {
 
 namespace {
 
-void* idOf(const Node& node) { return const_cast<void*>(static_cast<const void*>(&node)); }
+void* idOf(const Node& node) {
+    return const_cast<void*>(static_cast<const void*>(&node));
+}
 
 } // namespace
 
@@ -40,7 +42,9 @@ Node::Node(NodeGraph& graph, std::string name, std::string serverName)
     : m_graph(graph), m_name(std::move(name)), m_serverName(std::move(serverName)),
       m_channelGroup(graph.channelGroups().create(m_name)) {}
 
-Node::~Node() { m_graph.channelGroups().destroy(m_channelGroup); }
+Node::~Node() {
+    m_graph.channelGroups().destroy(m_channelGroup);
+}
 
 NodeInput* Node::input(const std::string& name) const {
     for (const auto& input : m_inputs) {
@@ -66,7 +70,8 @@ void Node::setColour(int red, int green, int blue) {
 
 void Node::inputEvent(NodeInput&, int, ConnectionType) {}
 
-NodeInput& Node::addInput(ConnectionType type, std::string name, NodeInputEventFunc* event, int table) {
+NodeInput& Node::addInput(ConnectionType type, std::string name, NodeInputEventFunc* event,
+                          int table) {
     m_inputs.push_back(std::make_unique<NodeInput>(*this, type, std::move(name), event, table));
     return *m_inputs.back();
 }
@@ -83,7 +88,9 @@ ModuleNode::ModuleNode(NodeGraph& graph, std::string name, std::string serverNam
     m_record.rend = &m_rend;
 }
 
-ModuleNode::~ModuleNode() { ModuleNode::releaseInstance(); }
+ModuleNode::~ModuleNode() {
+    ModuleNode::releaseInstance();
+}
 
 void ModuleNode::create(const LoadedModule& module) {
     const std::string& server = serverName();
@@ -110,7 +117,8 @@ void ModuleNode::create(const LoadedModule& module) {
     if (m_instance == nullptr) {
         throw CreationRefused(error != nullptr && error[0] != '\0'
                                   ? error
-                                  : "the server '" + server + "' refused creation without a message");
+                                  : "the server '" + server +
+                                        "' refused creation without a message");
     }
 }
 
@@ -128,12 +136,14 @@ void ModuleNode::evaluate(const NodeOutput& output, LWNodalAccess* access, Evalu
 }
 
 LWError ModuleNode::init(int mode) {
-    return m_instance != nullptr && m_rend.init != nullptr ? m_rend.init(m_instance, mode) : nullptr;
+    return m_instance != nullptr && m_rend.init != nullptr ? m_rend.init(m_instance, mode)
+                                                           : nullptr;
 }
 
 LWError ModuleNode::newTime(int frame, double time) {
-    return m_instance != nullptr && m_rend.newTime != nullptr ? m_rend.newTime(m_instance, frame, time)
-                                                               : nullptr;
+    return m_instance != nullptr && m_rend.newTime != nullptr
+               ? m_rend.newTime(m_instance, frame, time)
+               : nullptr;
 }
 
 void ModuleNode::cleanup() {
@@ -161,7 +171,8 @@ void ModuleNode::customPreview(int width, int height) {
 }
 
 const LWItemID* ModuleNode::useItems() {
-    return m_instance != nullptr && m_item.useItems != nullptr ? m_item.useItems(m_instance) : nullptr;
+    return m_instance != nullptr && m_item.useItems != nullptr ? m_item.useItems(m_instance)
+                                                               : nullptr;
 }
 
 void ModuleNode::changeID(const LWItemID* idPairs) {
@@ -188,17 +199,20 @@ void ConstantNode::evaluate(const NodeOutput&, LWNodalAccess*, EvaluationSlot& s
 
 NodeGraph::NodeGraph(ChannelGroups& channelGroups) : m_channelGroups(channelGroups) {}
 
-NodeGraph::~NodeGraph() { clear(); }
+NodeGraph::~NodeGraph() {
+    clear();
+}
 
 ModuleNode& NodeGraph::create(const LoadedModule& module, const std::string& server) {
     const ServerInfo* info = module.find(LW_NODE_HANDLER_CLASS, server);
     if (info == nullptr) {
-        throw std::out_of_range("the module '" + module.path() + "' has no " LW_NODE_HANDLER_CLASS
-                                " server '" + server + "'");
+        throw std::out_of_range("the module '" + module.path() +
+                                "' has no " LW_NODE_HANDLER_CLASS " server '" + server + "'");
     }
     std::lock_guard lock(m_mutex);
     const std::string base = info->userName.empty() ? info->name : info->userName;
-    auto& node = static_cast<ModuleNode&>(adopt(std::make_unique<ModuleNode>(*this, uniqueName(base), server)));
+    auto& node = static_cast<ModuleNode&>(
+        adopt(std::make_unique<ModuleNode>(*this, uniqueName(base), server)));
     try {
         node.create(module);
     } catch (...) {
@@ -210,7 +224,8 @@ ModuleNode& NodeGraph::create(const LoadedModule& module, const std::string& ser
 
 ConstantNode& NodeGraph::createConstant(const ConnectorValue& value) {
     if (!isKnownConnectionType(value.type) || value.type == LW_CONNECTION_FUNCTION) {
-        throw std::invalid_argument("a constant needs a colour, scalar, vector, integer or material value");
+        throw std::invalid_argument(
+            "a constant needs a colour, scalar, vector, integer or material value");
     }
     std::lock_guard lock(m_mutex);
     return static_cast<ConstantNode&>(

@@ -41,7 +41,8 @@ class NodeOutput;
 
 class NodeInput {
 public:
-    NodeInput(Node& node, ConnectionType type, std::string name, NodeInputEventFunc* event, int table)
+    NodeInput(Node& node, ConnectionType type, std::string name, NodeInputEventFunc* event,
+              int table)
         : m_node(node), m_type(type), m_name(std::move(name)), m_event(event), m_table(table) {}
     NodeInput(const NodeInput&) = delete;
     NodeInput& operator=(const NodeInput&) = delete;
@@ -102,7 +103,8 @@ public:
     virtual ~Node();
 
     // Evaluates one of this node's outputs for a spot into slot. From any thread.
-    virtual void evaluate(const NodeOutput& output, LWNodalAccess* access, EvaluationSlot& slot) = 0;
+    virtual void evaluate(const NodeOutput& output, LWNodalAccess* access,
+                          EvaluationSlot& slot) = 0;
 
     NodeGraph& graph() const { return m_graph; }
     const std::string& name() const { return m_name; }
@@ -127,7 +129,8 @@ protected:
     // Ends what the node holds outside the host, while the node is still in the graph.
     virtual void releaseInstance() {}
 
-    NodeInput& addInput(ConnectionType type, std::string name, NodeInputEventFunc* event, int table);
+    NodeInput& addInput(ConnectionType type, std::string name, NodeInputEventFunc* event,
+                        int table);
     NodeOutput& addOutput(ConnectionType type, std::string name);
 
 private:

@@ -57,8 +57,8 @@ extern "C" void nodeUpdatePreview(NodeID node) {
     }
 }
 
-NodeInputID createInput(NodeID node, ConnectionType type, const char* name, NodeInputEventFunc* event,
-                        int table) {
+NodeInputID createInput(NodeID node, ConnectionType type, const char* name,
+                        NodeInputEventFunc* event, int table) {
     Host* host = Host::active();
     return host != nullptr ? host->nodes().createInput(node, type, name, event, table) : nullptr;
 }
@@ -107,26 +107,37 @@ extern "C" void outputSetValue(NodeValue value, const void* result) {
     }
 }
 
-extern "C" void utilityBlend(double result[3], const double background[3], const double foreground[3],
-                             double alpha, int mode) {
+extern "C" void utilityBlend(double result[3], const double background[3],
+                             const double foreground[3], double alpha, int mode) {
     blend(result, background, foreground, alpha, mode);
 }
 
-const LWNodeFuncs nodeTable{&nodeName,     &nodeServerName,   &nodeChannelGroup,  &nodeSetColour,
-                            &nodeSetColourRGB, &nodeSetPreviewType, &nodeUpdatePreview};
+const LWNodeFuncs nodeTable{&nodeName,         &nodeServerName,   &nodeChannelGroup,
+                            &nodeSetColour,    &nodeSetColourRGB, &nodeSetPreviewType,
+                            &nodeUpdatePreview};
 const LWNodeInputFuncs inputTable1{&inputCreate1, &inputDestroy, &inputEvaluate, &inputCheck};
 const LWNodeInputFuncs inputTable2{&inputCreate2, &inputDestroy, &inputEvaluate, &inputCheck};
 const LWNodeOutputFuncs outputTable{&outputCreate, &outputDestroy, &outputSetValue};
 const LWNodeUtilityFuncs utilityTable{&utilityBlend};
 
-void* asService(const void* table) { return const_cast<void*>(table); }
+void* asService(const void* table) {
+    return const_cast<void*>(table);
+}
 
 } // namespace
 
-const LWNodeFuncs* nodeFuncs() { return &nodeTable; }
-const LWNodeInputFuncs* nodeInputFuncs(int version) { return version == 2 ? &inputTable2 : &inputTable1; }
-const LWNodeOutputFuncs* nodeOutputFuncs() { return &outputTable; }
-const LWNodeUtilityFuncs* nodeUtilityFuncs() { return &utilityTable; }
+const LWNodeFuncs* nodeFuncs() {
+    return &nodeTable;
+}
+const LWNodeInputFuncs* nodeInputFuncs(int version) {
+    return version == 2 ? &inputTable2 : &inputTable1;
+}
+const LWNodeOutputFuncs* nodeOutputFuncs() {
+    return &outputTable;
+}
+const LWNodeUtilityFuncs* nodeUtilityFuncs() {
+    return &utilityTable;
+}
 
 void offerNodeServices(GlobalRegistry& globals) {
     globals.offer(LW_NODE_FUNCS_GLOBAL, [] { return asService(nodeFuncs()); });

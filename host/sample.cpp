@@ -6,7 +6,9 @@ namespace quarn::host {
 
 namespace {
 
-void copy3(const std::array<double, 3>& from, double (&to)[3]) { std::copy(from.begin(), from.end(), to); }
+void copy3(const std::array<double, 3>& from, double (&to)[3]) {
+    std::copy(from.begin(), from.end(), to);
+}
 
 } // namespace
 

@@ -14,7 +14,8 @@ class LWNodeInput {
 public:
     // Keeps the accessor of the input table in force for this input (its name follows the
     // host version) for as long as the input exists.
-    LWNodeInput(void* nodeID, std::unique_ptr<genericGlobal> accessor, const LWNodeInputFuncs* funcs)
+    LWNodeInput(void* nodeID, std::unique_ptr<genericGlobal> accessor,
+                const LWNodeInputFuncs* funcs)
         : m_funcs(funcs), m_global(std::move(accessor)), m_nodeID(nodeID) {}
     LWNodeInput(const LWNodeInput&) = delete;
     LWNodeInput& operator=(const LWNodeInput&) = delete;
@@ -28,7 +29,8 @@ public:
     // leaves value alone, so a panel value put there first stays. Safe from render threads.
     template <class Value>
     int evaluate(LWNodalAccess* access, Value* value) const {
-        return m_funcs != nullptr ? m_funcs->evaluate(m_inputID, access, static_cast<void*>(value)) : 0;
+        return m_funcs != nullptr ? m_funcs->evaluate(m_inputID, access, static_cast<void*>(value))
+                                  : 0;
     }
 
     bool isConnected() const { return m_funcs != nullptr && m_funcs->check(m_inputID) != 0; }
@@ -102,13 +104,19 @@ public:
 };
 
 // Zero a value before an input without a panel value is evaluated into it.
-inline void plInit(double* value) { *value = 0.0; }
-inline void plInit(int* value) { *value = 0; }
+inline void plInit(double* value) {
+    *value = 0.0;
+}
+inline void plInit(int* value) {
+    *value = 0;
+}
 inline void plInit(double (*value)[3]) {
     (*value)[0] = 0.0;
     (*value)[1] = 0.0;
     (*value)[2] = 0.0;
 }
-inline void plInit(LWNodalMaterial* value) { *value = LWNodalMaterial{}; }
+inline void plInit(LWNodalMaterial* value) {
+    *value = LWNodalMaterial{};
+}
 
 } // namespace plx

@@ -92,7 +92,9 @@ void NodeHandler::Evaluate(LWNodalAccess*, void*, void*) {}
 
 void NodeHandler::CustomPreview(int, int) {}
 
-unsigned int NodeHandler::Flags() { return 0; }
+unsigned int NodeHandler::Flags() {
+    return 0;
+}
 
 LWNodeInput* NodeHandler::addColourInput(const std::string& name) {
     return addInput(LW_CONNECTION_COLOUR, name, &CB_NodeInputEvent);

@@ -94,7 +94,8 @@ private:
 // Refuses creation on hosts older than 9.2, after making its first input.
 class RefusingNode : public plx::NodeHandler {
 public:
-    RefusingNode(void* priv, void* context, LWError* error) : plx::NodeHandler(priv, context, error) {
+    RefusingNode(void* priv, void* context, LWError* error)
+        : plx::NodeHandler(priv, context, error) {
         addColourInput("Colour");
         if (!plx::LightWave::requireMinimumVersion(error)) {
             return;
@@ -121,8 +122,8 @@ ServerTagInfo refusingTags[] = {{"Refusing Node", LW_TAG_USERNAME}, {nullptr, 0}
 ServerTagInfo faultyTags[] = {{"Faulty Node", LW_TAG_USERNAME}, {nullptr, 0}};
 
 const bool registered = [] {
-    plx::LWServer::AddPlugin(LW_NODE_HANDLER_CLASS, "TestNode", &plx::NodeAdaptor<ProbeNode, 2, 1>::Activate,
-                             probeTags);
+    plx::LWServer::AddPlugin(LW_NODE_HANDLER_CLASS, "TestNode",
+                             &plx::NodeAdaptor<ProbeNode, 2, 1>::Activate, probeTags);
     plx::LWServer::AddPlugin(LW_NODE_HANDLER_CLASS, "TestNodeV1",
                              &plx::NodeAdaptor<ProbeNode, 1, 1>::Activate, firstVersionTags);
     plx::LWServer::AddPlugin(LW_NODE_HANDLER_CLASS, "TestNodeRefusing",
