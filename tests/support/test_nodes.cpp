@@ -8,8 +8,9 @@
 namespace {
 
 // Each typed output delivers the input of the same name. "Blend" layers input "Colour" over
-// input "Vector" with mode "Integer" and alpha "Scalar"; "Silent" never gets a value. A
-// connected "Fail" input with a non-zero value makes evaluation throw "x".
+// input "Vector" with mode "Integer" and alpha "Scalar"; "Silent" never gets a value; "Time"
+// is (frame, time, render mode) and "Host" (major, minor, modeller). A connected "Fail" input
+// with a non-zero value makes evaluation throw "x".
 class ProbeNode : public plx::NodeHandler {
 public:
     ProbeNode(void* priv, void* context, LWError* error) : plx::NodeHandler(priv, context, error) {
@@ -26,6 +27,8 @@ public:
         m_materialOut = addOutput(LW_CONNECTION_MATERIAL, "Material");
         m_blendOut = addOutput(LW_CONNECTION_COLOUR, "Blend");
         addOutput(LW_CONNECTION_SCALAR, "Silent");
+        m_timeOut = addOutput(LW_CONNECTION_VECTOR, "Time");
+        m_hostOut = addOutput(LW_CONNECTION_VECTOR, "Host");
         setPreviewType(2);
         setNodeColour(11, 8, 51);
     }
@@ -60,6 +63,15 @@ public:
             double result[3];
             m_utility.blend(result, background, foreground, alpha, mode);
             m_blendOut->setValue(value, result);
+        } else if (m_timeOut->is(output)) {
+            const double time[3] = {static_cast<double>(m_frame), m_time,
+                                    static_cast<double>(m_mode)};
+            m_timeOut->setValue(value, time);
+        } else if (m_hostOut->is(output)) {
+            const double identity[3] = {static_cast<double>(plx::LightWave::majorVersion()),
+                                        static_cast<double>(plx::LightWave::minorVersion()),
+                                        plx::LightWave::isModeller() ? 1.0 : 0.0};
+            m_hostOut->setValue(value, identity);
         }
     }
 
@@ -89,6 +101,8 @@ private:
     plx::LWNodeOutput* m_integerOut;
     plx::LWNodeOutput* m_materialOut;
     plx::LWNodeOutput* m_blendOut;
+    plx::LWNodeOutput* m_timeOut;
+    plx::LWNodeOutput* m_hostOut;
 };
 
 // Refuses creation on hosts older than 9.2, after making its first input.
