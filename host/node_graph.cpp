@@ -16,6 +16,19 @@ void* idOf(const Node& node) {
     return const_cast<void*>(static_cast<const void*>(&node));
 }
 
+// Takes the object at address out of the list that owns it; null when it is not there.
+template <class T>
+std::unique_ptr<T> takeOut(std::vector<std::unique_ptr<T>>& list, const void* address) {
+    auto found = std::find_if(list.begin(), list.end(),
+                              [address](const auto& held) { return held.get() == address; });
+    if (found == list.end()) {
+        return nullptr;
+    }
+    std::unique_ptr<T> taken = std::move(*found);
+    list.erase(found);
+    return taken;
+}
+
 } // namespace
 
 int NodeInput::evaluate(LWNodalAccess* access, void* value) const {
@@ -320,16 +333,10 @@ NodeInput* NodeGraph::createInput(void* node, ConnectionType type, const char* n
 
 void NodeGraph::destroyInput(void* node, void* input) {
     std::lock_guard lock(m_mutex);
-    Node* owner = find(node);
-    if (owner == nullptr) {
-        return;
-    }
-    auto& inputs = owner->m_inputs;
-    auto found = std::find_if(inputs.begin(), inputs.end(),
-                              [input](const auto& held) { return held.get() == input; });
-    if (found != inputs.end()) {
-        unlink(**found, -1);
-        inputs.erase(found);
+    if (Node* owner = find(node)) {
+        if (const std::unique_ptr<NodeInput> gone = takeOut(owner->m_inputs, input)) {
+            unlink(*gone, -1);
+        }
     }
 }
 
@@ -345,20 +352,14 @@ NodeOutput* NodeGraph::createOutput(void* node, ConnectionType type, const char*
 void NodeGraph::destroyOutput(void* node, void* output) {
     std::lock_guard lock(m_mutex);
     Node* owner = find(node);
-    if (owner == nullptr) {
-        return;
+    const std::unique_ptr<NodeOutput> gone =
+        owner != nullptr ? takeOut(owner->m_outputs, output) : nullptr;
+    if (gone != nullptr) {
+        const std::vector<NodeInput*> fed = gone->targets();
+        for (NodeInput* input : fed) {
+            unlink(*input, LW_INPUT_DISCONNECTED);
+        }
     }
-    auto& outputs = owner->m_outputs;
-    auto found = std::find_if(outputs.begin(), outputs.end(),
-                              [output](const auto& held) { return held.get() == output; });
-    if (found == outputs.end()) {
-        return;
-    }
-    const std::vector<NodeInput*> fed = (*found)->targets();
-    for (NodeInput* input : fed) {
-        unlink(*input, LW_INPUT_DISCONNECTED);
-    }
-    outputs.erase(found);
 }
 
 Node& NodeGraph::adopt(std::unique_ptr<Node> node) {
@@ -411,13 +412,7 @@ bool NodeGraph::feeds(const Node& upstream, const Node& downstream) const {
 
 void NodeGraph::discard(Node& node) {
     node.releaseInstance();
-    auto found = std::find_if(m_nodes.begin(), m_nodes.end(),
-                              [&node](const auto& held) { return held.get() == &node; });
-    if (found == m_nodes.end()) {
-        return;
-    }
-    std::unique_ptr<Node> gone = std::move(*found);
-    m_nodes.erase(found);
+    takeOut(m_nodes, &node);
 }
 
 } // namespace quarn::host

@@ -1,6 +1,7 @@
 // The descriptor, the server table and the host's identification words, seen from the host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "tests/support/test_host.h"
@@ -43,12 +44,16 @@ TEST(ModuleDescriptor, EachFlavourCarriesItsMachineCode) {
 using ServerTable = TestModuleHost;
 
 TEST_F(ServerTable, ListsRegistrationsInOrderThenTheClosingRecord) {
-    // The first unit of the test module registers these three; later units add more.
-    ASSERT_GE(module->servers().size(), 3u);
-    EXPECT_EQ(module->servers()[0].name, "Probed");
-    EXPECT_EQ(module->servers()[1].name, "VersionTested");
-    EXPECT_EQ(module->servers()[2].name, "Throwing");
-    const host::ServerInfo& probed = module->servers()[0];
+    // One unit of the test module registers these three in this order; other units add more,
+    // before or after it (the Windows runtime runs the units' initialisers last unit first).
+    const auto& servers = module->servers();
+    const auto first =
+        std::find_if(servers.begin(), servers.end(),
+                     [](const host::ServerInfo& server) { return server.name == "Probed"; });
+    ASSERT_GE(std::distance(first, servers.end()), 3);
+    EXPECT_EQ(first[1].name, "VersionTested");
+    EXPECT_EQ(first[2].name, "Throwing");
+    const host::ServerInfo& probed = *first;
     EXPECT_EQ(probed.hostClass, TEST_HANDLER_CLASS);
     EXPECT_EQ(probed.userName, "Probed Server");
     EXPECT_EQ(probed.commandGroup, "Quarn Tests");
@@ -128,18 +133,16 @@ TEST_P(HostVersionTest, NodesThatNeedNinePointTwoTestTheProductWord) {
     EXPECT_EQ(probe.destroyed, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(ProductWords, HostVersionTest,
-                         ::testing::Values(VersionCase{0x00910000, false},
-                                           VersionCase{0x00920000, true},
-                                           VersionCase{0x00950000, true},
-                                           VersionCase{0x00A00000, true},
-                                           VersionCase{0x00890000, false},
-                                           VersionCase{0x00000000, false}),
-                         [](const auto& param) {
-                             char name[16];
-                             std::snprintf(name, sizeof name, "Word%08X", param.param.productWord);
-                             return std::string(name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    ProductWords, HostVersionTest,
+    ::testing::Values(VersionCase{0x00910000, false}, VersionCase{0x00920000, true},
+                      VersionCase{0x00950000, true}, VersionCase{0x00A00000, true},
+                      VersionCase{0x00890000, false}, VersionCase{0x00000000, false}),
+    [](const auto& param) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Word%08X", param.param.productWord);
+        return std::string(name);
+    });
 
 TEST(HostIdentityWords, ProgramIsTheTopFourBitsOfTheSystemWord) {
     HostIdentity identity;

@@ -24,7 +24,9 @@ std::filesystem::path executable() {
 
 } // namespace
 
-std::string buildDirectory() { return executable().parent_path().parent_path().string(); }
+std::string buildDirectory() {
+    return executable().parent_path().parent_path().string();
+}
 
 std::string moduleFile(const std::string& baseName) {
 #if defined(_WIN32)
@@ -43,7 +45,9 @@ std::vector<std::string> flavourModules() {
 #endif
 }
 
-std::string testModule() { return moduleFile("QuarnTestModule"); }
+std::string testModule() {
+    return moduleFile("QuarnTestModule");
+}
 
 std::string dataFile(const std::string& name) {
     return (std::filesystem::path(buildDirectory()) / "testdata" / name).string();

@@ -16,7 +16,9 @@ namespace {
 struct ForeignFailure {};
 
 // One instance part of every kind, steered by the probe given as the creation context.
-class ProbedServer : public plx::InstanceHandler, public plx::ItemHandler, public plx::RenderHandler {
+class ProbedServer : public plx::InstanceHandler,
+                     public plx::ItemHandler,
+                     public plx::RenderHandler {
 public:
     ProbedServer(void*, void* context, LWError*) : m_probe(static_cast<TestProbe*>(context)) {
         m_hostClassName = TEST_HANDLER_CLASS;
@@ -104,7 +106,8 @@ private:
 // Refuses creation the way the nodes that need a newer host do.
 class VersionTestedServer : public ProbedServer {
 public:
-    VersionTestedServer(void* priv, void* context, LWError* error) : ProbedServer(priv, context, error) {
+    VersionTestedServer(void* priv, void* context, LWError* error)
+        : ProbedServer(priv, context, error) {
         if (!plx::LightWave::requireMinimumVersion(error)) {
             return;
         }

@@ -3,6 +3,9 @@
 
 #include <CLI/CLI.hpp>
 #include <functional>
+#include <string>
+
+#include "host/host.h"
 
 namespace quarn::tool {
 
@@ -11,6 +14,9 @@ struct Verb {
     CLI::App* command;
     std::function<int()> run;
 };
+
+// Loads a module file for a verb; a refused file is reported on standard error and gives null.
+const host::LoadedModule* loadModule(host::Host& host, const std::string& path);
 
 Verb addListCommand(CLI::App& app);
 Verb addEvalCommand(CLI::App& app);

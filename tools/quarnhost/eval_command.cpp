@@ -110,11 +110,8 @@ int runEval(const EvalOptions& options) {
         const host::HostIdentity identity = identityOf(options);
         const auto [frame, time] = frameAndTime(options);
         host::Host host(identity);
-        const host::LoadedModule* module = nullptr;
-        try {
-            module = &host.load(options.module);
-        } catch (const host::LoadError& error) {
-            std::fprintf(stderr, "quarnhost: %s\n", error.what());
+        const host::LoadedModule* module = loadModule(host, options.module);
+        if (module == nullptr) {
             return 1;
         }
         EvalSession session(host, *module, options.server);

@@ -4,7 +4,9 @@
 
 namespace quarn::tool {
 
-TablePrinter::TablePrinter(std::vector<std::string> headings) { m_rows.push_back(std::move(headings)); }
+TablePrinter::TablePrinter(std::vector<std::string> headings) {
+    m_rows.push_back(std::move(headings));
+}
 
 void TablePrinter::add(std::vector<std::string> row) {
     for (std::string& cell : row) {
