@@ -1,7 +1,6 @@
 // The descriptor, the server table and the host's identification words, seen from the host.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "tests/support/test_host.h"
@@ -45,15 +44,16 @@ using ServerTable = TestModuleHost;
 
 TEST_F(ServerTable, ListsRegistrationsInOrderThenTheClosingRecord) {
     // One unit of the test module registers these three in this order; other units add more,
-    // before or after it (the Windows runtime runs the units' initialisers last unit first).
+    // before or after it as the platform orders static initialisers.
     const auto& servers = module->servers();
-    const auto first =
-        std::find_if(servers.begin(), servers.end(),
-                     [](const host::ServerInfo& server) { return server.name == "Probed"; });
-    ASSERT_GE(std::distance(first, servers.end()), 3);
-    EXPECT_EQ(first[1].name, "VersionTested");
-    EXPECT_EQ(first[2].name, "Throwing");
-    const host::ServerInfo& probed = *first;
+    std::size_t first = 0;
+    while (first < servers.size() && servers[first].name != "Probed") {
+        ++first;
+    }
+    ASSERT_LE(first + 3, servers.size());
+    EXPECT_EQ(servers[first + 1].name, "VersionTested");
+    EXPECT_EQ(servers[first + 2].name, "Throwing");
+    const host::ServerInfo& probed = servers[first];
     EXPECT_EQ(probed.hostClass, TEST_HANDLER_CLASS);
     EXPECT_EQ(probed.userName, "Probed Server");
     EXPECT_EQ(probed.commandGroup, "Quarn Tests");
