@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "host/node_services.h"
 #include "hostapi/lwhost.h"
 #include "hostapi/lwmessage.h"
 #include "hostapi/lwxpanel.h"
@@ -33,8 +34,6 @@ Host::Host(HostIdentity identity) : m_identity(identity) {
 }
 
 Host::~Host() {
-    // Panels call into their modules when they go, so they go first.
-    m_xpanels.destroyAll();
     unloadAll();
     s_active.store(nullptr);
 }
@@ -54,6 +53,10 @@ LoadedModule& Host::load(const std::string& path) {
 }
 
 void Host::unloadAll() {
+    // Panels call into their instances and instances live in the modules' code, so panels go
+    // first, then nodes, then the modules.
+    m_xpanels.destroyAll();
+    m_nodeGraph.clear();
     // Last loaded, first unloaded, as a host tears down.
     while (!m_modules.empty()) {
         m_modules.pop_back();
@@ -68,6 +71,7 @@ void Host::offerServices() {
     m_globals.offer(LW_INSTANCE_UPDATE_GLOBAL,
                     [] { return reinterpret_cast<void*>(InstanceUpdateService::function()); });
     m_globals.offer(LWXPANEL_GLOBAL, [] { return static_cast<void*>(XPanelService::table()); });
+    offerNodeServices(m_globals);
 }
 
 } // namespace quarn::host

@@ -13,6 +13,7 @@
 #include "host/instance_update.h"
 #include "host/loader.h"
 #include "host/message_service.h"
+#include "host/node_graph.h"
 #include "host/xpanel_service.h"
 #include "hostapi/lwtypes.h"
 
@@ -23,8 +24,8 @@ public:
     // Becomes the active host: the global lookup the modules hold reaches this object. Only
     // one host is active at a time; a second throws std::logic_error.
     explicit Host(HostIdentity identity = {});
-    // Destroys the panels left open, unloads its modules (shutting each down), then stops
-    // being the active host.
+    // Destroys the panels left open, then its nodes, unloads its modules (shutting each
+    // down), then stops being the active host.
     ~Host();
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
@@ -42,6 +43,7 @@ public:
     ChannelGroups& channelGroups() { return m_channelGroups; }
     XPanelService& xpanels() { return m_xpanels; }
     const XPanelService& xpanels() const { return m_xpanels; }
+    NodeGraph& nodes() { return m_nodeGraph; }
 
     const HostIdentity& identity() const { return m_identity; }
     void setIdentity(const HostIdentity& identity) { m_identity = identity; }
@@ -63,6 +65,7 @@ private:
     InstanceUpdateService m_instanceUpdates;
     ChannelGroups m_channelGroups;
     XPanelService m_xpanels;
+    NodeGraph m_nodeGraph{m_channelGroups};
     std::vector<std::unique_ptr<LoadedModule>> m_modules;
 };
 

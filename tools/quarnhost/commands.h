@@ -3,6 +3,9 @@
 
 #include <CLI/CLI.hpp>
 #include <functional>
+#include <string>
+
+#include "host/host.h"
 
 namespace quarn::tool {
 
@@ -12,7 +15,11 @@ struct Verb {
     std::function<int()> run;
 };
 
+// Loads a module file for a verb; a refused file is reported on standard error and gives null.
+const host::LoadedModule* loadModule(host::Host& host, const std::string& path);
+
 Verb addListCommand(CLI::App& app);
 Verb addPanelCommand(CLI::App& app);
+Verb addEvalCommand(CLI::App& app);
 
 } // namespace quarn::tool

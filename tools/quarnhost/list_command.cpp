@@ -20,15 +20,12 @@ struct ListOptions {
 
 int runList(const ListOptions& options) {
     host::Host host;
-    const host::LoadedModule* module = nullptr;
-    try {
-        module = &host.load(options.module);
-    } catch (const host::LoadError& error) {
-        std::fprintf(stderr, "quarnhost: %s\n", error.what());
+    const host::LoadedModule* module = loadModule(host, options.module);
+    if (module == nullptr) {
         return 1;
     }
     if (options.json) {
-        nlohmann::json rows = nlohmann::json::array();
+        nlohmann::ordered_json rows = nlohmann::ordered_json::array();
         for (const host::ServerInfo& server : module->servers()) {
             rows.push_back({{"hostClass", server.hostClass},
                             {"name", server.name},
@@ -37,7 +34,7 @@ int runList(const ListOptions& options) {
                             {"nodeGroup", server.nodeGroup},
                             {"description", server.description}});
         }
-        const nlohmann::json result = {
+        const nlohmann::ordered_json result = {
             {"module", options.module}, {"servers", rows}, {"messages", messagesJson(host)}};
         std::cout << result.dump(2) << '\n';
         return 0;

@@ -16,6 +16,7 @@ int run(int argc, char** argv) {
     const std::vector<quarn::tool::Verb> verbs = {
         quarn::tool::addListCommand(app),
         quarn::tool::addPanelCommand(app),
+        quarn::tool::addEvalCommand(app),
     };
 
     try {

@@ -8,10 +8,10 @@
 
 namespace quarn::tool {
 
-// One line per message: "error: FIRST / SECOND".
+// One line per message: "error: FIRST SECOND".
 void printMessages(const host::Host& host, std::ostream& out);
 
 // [{"kind": "error", "first": "...", "second": "..."}, ...]
-nlohmann::json messagesJson(const host::Host& host);
+nlohmann::ordered_json messagesJson(const host::Host& host);
 
 } // namespace quarn::tool

@@ -10,6 +10,7 @@
 #include "host/xpanel_driver.h"
 #include "host/xpanel_renderer.h"
 #include "tools/quarnhost/commands.h"
+#include "tools/quarnhost/messages.h"
 
 namespace quarn::tool {
 
@@ -61,10 +62,7 @@ int runPanel(const PanelOptions& options) {
         std::fprintf(stderr, "quarnhost: %s\n", error.what());
         return 1;
     }
-    for (const host::Message& message : host.messages().messages()) {
-        std::fprintf(stderr, "%s: %s %s\n", host::kindName(message.kind), message.first.c_str(),
-                     message.second.c_str());
-    }
+    printMessages(host, std::cerr);
     for (const std::string& fault : host.xpanels().faults()) {
         std::fprintf(stderr, "panel fault: %s\n", fault.c_str());
     }

@@ -1,0 +1,55 @@
+#include "tests/support/node_host.h"
+
+#include <algorithm>
+
+namespace quarn::test {
+
+host::ConnectorValue constant(ConnectionType type, const std::vector<double>& numbers) {
+    host::ConnectorValue value(type);
+    if (type == LW_CONNECTION_INTEGER) {
+        value.integer = numbers.empty() ? 0 : static_cast<int>(numbers.front());
+    } else {
+        std::copy_n(numbers.begin(), std::min(numbers.size(), value.numbers.size()),
+                    value.numbers.begin());
+    }
+    return value;
+}
+
+host::ConstantNode& NodeHost::feed(host::Node& target, const std::string& input,
+                                   ConnectionType type, const std::vector<double>& numbers) {
+    host::ConstantNode& source = host.nodes().createConstant(constant(type, numbers));
+    host::NodeInput* port = target.input(input);
+    EXPECT_NE(port, nullptr) << input;
+    if (port != nullptr) {
+        host.nodes().connect(source.valueOutput(), *port);
+    }
+    return source;
+}
+
+host::EvaluationSlot NodeHost::evaluate(host::Node& target, const std::string& output,
+                                        const host::Spot& spot,
+                                        std::vector<const host::NodeInput*>* trace) {
+    host::NodeOutput* port = target.output(output);
+    EXPECT_NE(port, nullptr) << output;
+    host::EvaluationSlot slot(port != nullptr ? port->type() : LW_CONNECTION_NONE);
+    if (port != nullptr) {
+        host::SampleContext context{trace};
+        LWNodalAccess access = host::makeAccess(spot, &context);
+        target.evaluate(*port, &access, slot);
+    }
+    return slot;
+}
+
+std::vector<std::string> NodeHost::heldNodeGlobals() const {
+    std::vector<std::string> held;
+    for (const char* name : {"NodeFuncs", "NodeInputFuncs", "NodeInputFuncs 2", "NodeOutputFuncs",
+                             "NodeUtilityFuncs", "Instance Update"}) {
+        const host::UseCounts counts = host.globals().counts(name);
+        if (counts.acquired > 0 && counts.released == 0) {
+            held.push_back(name);
+        }
+    }
+    return held;
+}
+
+} // namespace quarn::test

@@ -1,0 +1,158 @@
+// quarnhost eval: one node of a module's server on a host, its inputs fed with constants, its
+// outputs evaluated for one spot and printed.
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "tools/quarnhost/commands.h"
+#include "tools/quarnhost/eval_session.h"
+#include "tools/quarnhost/messages.h"
+
+namespace quarn::tool {
+
+namespace {
+
+struct EvalOptions {
+    std::string module;
+    std::string server;
+    std::vector<std::string> inputs;
+    std::vector<std::string> outputs;
+    std::optional<double> time;
+    std::optional<int> frame;
+    bool render = false;
+    std::string hostVersion;
+    bool modeller = false;
+    bool json = false;
+    bool trace = false;
+};
+
+host::HostIdentity identityOf(const EvalOptions& options) {
+    host::HostIdentity identity;
+    if (!options.hostVersion.empty()) {
+        try {
+            identity = host::HostIdentity::parseVersion(options.hostVersion, identity);
+        } catch (const std::invalid_argument&) {
+            throw UsageError("--host-version '" + options.hostVersion +
+                             "' is not a version such as 9.6");
+        }
+    }
+    if (options.modeller) {
+        identity.program = host::Program::Modeller;
+    }
+    return identity;
+}
+
+// Frame and time follow each other at the host's frame rate when only one is given.
+std::pair<int, double> frameAndTime(const EvalOptions& options) {
+    if (options.time && !std::isfinite(*options.time)) {
+        throw UsageError("--time must be a finite number of seconds");
+    }
+    const double time = options.time    ? *options.time
+                        : options.frame ? static_cast<double>(*options.frame) / framesPerSecond
+                                        : 0.0;
+    const int frame = options.frame ? *options.frame
+                                    : static_cast<int>(std::floor(time * framesPerSecond + 1e-9));
+    return {frame, time};
+}
+
+void printText(const std::vector<EvalResult>& results, const EvalSession& session,
+               const host::Host& host, bool trace) {
+    for (const EvalResult& result : results) {
+        std::cout << result.output << " =";
+        if (!result.numbers) {
+            std::cout << " (no value)";
+        } else {
+            for (double number : *result.numbers) {
+                std::cout << ' ' << formatNumber(number);
+            }
+        }
+        std::cout << '\n';
+    }
+    if (trace) {
+        std::cout << "calls:";
+        for (const std::string& call : session.calls()) {
+            std::cout << ' ' << call;
+        }
+        std::cout << '\n';
+    }
+    printMessages(host, std::cerr);
+}
+
+void printJson(const std::vector<EvalResult>& results, const EvalSession& session,
+               const host::Host& host, bool trace) {
+    nlohmann::ordered_json outputs = nlohmann::ordered_json::object();
+    for (const EvalResult& result : results) {
+        // JSON has no NaN or infinity: such a number shows as null.
+        outputs[result.output] = result.numbers ? nlohmann::ordered_json(*result.numbers) : nullptr;
+    }
+    nlohmann::ordered_json document{{"outputs", outputs}, {"messages", messagesJson(host)}};
+    if (trace) {
+        document["calls"] = session.calls();
+    }
+    std::cout << document.dump(2) << '\n';
+}
+
+int runEval(const EvalOptions& options) {
+    try {
+        const host::HostIdentity identity = identityOf(options);
+        const auto [frame, time] = frameAndTime(options);
+        host::Host host(identity);
+        const host::LoadedModule* module = loadModule(host, options.module);
+        if (module == nullptr) {
+            return 1;
+        }
+        EvalSession session(host, *module, options.server);
+        // Panel values are set here, as a user would, before the inputs are connected.
+        for (const std::string& input : options.inputs) {
+            session.connectInput(input);
+        }
+        session.trace(options.trace);
+        const std::vector<EvalResult> results = session.run(
+            options.outputs, options.render ? LW_RENDER_MODE_FINAL : LW_RENDER_MODE_PREVIEW, frame,
+            time);
+        if (options.json) {
+            printJson(results, session, host, options.trace);
+        } else {
+            printText(results, session, host, options.trace);
+        }
+        return 0;
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "quarnhost: %s\n", error.what());
+        return 2;
+    } catch (const NodeFailure& failure) {
+        std::fprintf(stderr, "%s\n", failure.what());
+        return 1;
+    }
+}
+
+} // namespace
+
+Verb addEvalCommand(CLI::App& app) {
+    auto options = std::make_shared<EvalOptions>();
+    CLI::App* eval =
+        app.add_subcommand("eval", "Create one node, feed its inputs and print its outputs");
+    eval->add_option("module", options->module, "The module file")->required();
+    eval->add_option("server", options->server, "The node's server name")->required();
+    eval->add_option("--input", options->inputs, "NAME=VALUE: connect a constant to an input")
+        ->allow_extra_args(false);
+    eval->add_option("--output", options->outputs, "An output to evaluate (default: every output)")
+        ->allow_extra_args(false);
+    eval->add_option("--time", options->time, "The time in seconds");
+    eval->add_option("--frame", options->frame, "The frame number");
+    eval->add_flag("--render", options->render, "Init in render mode 1 instead of 0");
+    eval->add_option("--host-version", options->hostVersion,
+                     "The host version to report, e.g. 9.1");
+    eval->add_flag("--modeller", options->modeller, "Report the modeller as the host program");
+    eval->add_flag("--json", options->json, "Print one JSON object");
+    eval->add_flag("--trace", options->trace, "List the inputs the node evaluated, in order");
+    return {eval, [options] {
+                return runEval(*options);
+            }};
+}
+
+} // namespace quarn::tool

@@ -1,0 +1,197 @@
+#include "tools/quarnhost/eval_session.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+#include "host/sample.h"
+
+namespace quarn::tool {
+
+namespace {
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream stream(text);
+    while (std::getline(stream, part, separator)) {
+        parts.push_back(part);
+    }
+    if (!text.empty() && text.back() == separator) {
+        parts.emplace_back();
+    }
+    return parts;
+}
+
+std::string trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    const auto last = text.find_last_not_of(" \t");
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+// Locale-independent: the module's start-up may set the user's locale.
+template <class Number>
+bool readWhole(const std::string& text, Number& number) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    return error == std::errc() && stop == end;
+}
+
+std::string names(const std::vector<std::string>& all) {
+    std::string joined;
+    for (const std::string& name : all) {
+        joined += (joined.empty() ? "" : ", ") + name;
+    }
+    return joined.empty() ? "none" : joined;
+}
+
+template <class Port>
+std::string portNames(const std::vector<std::unique_ptr<Port>>& ports) {
+    std::vector<std::string> all;
+    for (const auto& port : ports) {
+        all.push_back(port->name());
+    }
+    return names(all);
+}
+
+std::string serverNames(const host::LoadedModule& module) {
+    std::vector<std::string> all;
+    for (const host::ServerInfo& server : module.servers()) {
+        if (server.hostClass == LW_NODE_HANDLER_CLASS) {
+            all.push_back(server.name);
+        }
+    }
+    return names(all);
+}
+
+} // namespace
+
+host::ConnectorValue parseConnectorValue(ConnectionType type, const std::string& text) {
+    host::ConnectorValue value(type);
+    if (type == LW_CONNECTION_INTEGER) {
+        if (!readWhole(trim(text), value.integer)) {
+            throw UsageError("'" + text + "' is not an integer");
+        }
+        return value;
+    }
+    const std::size_t count = type == LW_CONNECTION_SCALAR                                   ? 1
+                              : type == LW_CONNECTION_MATERIAL                               ? 13
+                              : type == LW_CONNECTION_COLOUR || type == LW_CONNECTION_VECTOR ? 3
+                                                                                             : 0;
+    if (count == 0) {
+        throw UsageError(std::string("a ") + host::connectionTypeName(type) +
+                         " value cannot be given");
+    }
+    const std::vector<std::string> parts = split(text, ',');
+    const std::string expected =
+        count == 1 ? "one number" : std::to_string(count) + " comma-separated numbers";
+    if (parts.size() != count) {
+        throw UsageError("'" + text + "' is not " + expected);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        double number = 0.0;
+        if (!readWhole(trim(parts[i]), number) || !std::isfinite(number)) {
+            throw UsageError("'" + parts[i] + "' is not a finite number (expected " + expected +
+                             ")");
+        }
+        value.numbers[i] = number;
+    }
+    return value;
+}
+
+std::string formatNumber(double number) {
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, number);
+    return error == std::errc() ? std::string(buffer, end) : std::string("nan");
+}
+
+EvalSession::EvalSession(host::Host& host, const host::LoadedModule& module,
+                         const std::string& server)
+    : m_host(host) {
+    if (module.find(LW_NODE_HANDLER_CLASS, server) == nullptr) {
+        throw UsageError("unknown server '" + server + "': the module's nodes are " +
+                         serverNames(module));
+    }
+    try {
+        m_node = &host.nodes().create(module, server);
+    } catch (const host::CreationRefused& refusal) {
+        throw NodeFailure(refusal.what());
+    }
+}
+
+EvalSession::~EvalSession() {
+    m_host.nodes().clear();
+}
+
+void EvalSession::connectInput(const std::string& assignment) {
+    const auto equals = assignment.find('=');
+    if (equals == std::string::npos) {
+        throw UsageError("--input '" + assignment + "' is not NAME=VALUE");
+    }
+    const std::string name = assignment.substr(0, equals);
+    host::NodeInput* input = m_node->input(name);
+    if (input == nullptr) {
+        throw UsageError("unknown input '" + name + "': the node's inputs are " +
+                         portNames(m_node->inputs()));
+    }
+    host::ConnectorValue value;
+    try {
+        value = parseConnectorValue(input->type(), assignment.substr(equals + 1));
+    } catch (const UsageError& error) {
+        throw UsageError("input '" + name + "' (" + host::connectionTypeName(input->type()) +
+                         "): " + error.what());
+    }
+    host::ConstantNode& source = m_host.nodes().createConstant(value);
+    m_host.nodes().connect(source.valueOutput(), *input);
+}
+
+std::vector<host::NodeOutput*>
+EvalSession::selectOutputs(const std::vector<std::string>& names) const {
+    std::vector<host::NodeOutput*> chosen;
+    if (names.empty()) {
+        for (const auto& output : m_node->outputs()) {
+            chosen.push_back(output.get());
+        }
+        return chosen;
+    }
+    for (const std::string& name : names) {
+        host::NodeOutput* output = m_node->output(name);
+        if (output == nullptr) {
+            throw UsageError("unknown output '" + name + "': the node's outputs are " +
+                             portNames(m_node->outputs()));
+        }
+        chosen.push_back(output);
+    }
+    return chosen;
+}
+
+std::vector<EvalResult> EvalSession::run(const std::vector<std::string>& outputs, int mode,
+                                         int frame, double time) {
+    const std::vector<host::NodeOutput*> chosen = selectOutputs(outputs);
+    if (LWError error = m_node->init(mode)) {
+        throw NodeFailure(std::string("init: ") + error);
+    }
+    if (LWError error = m_node->newTime(frame, time)) {
+        m_node->cleanup();
+        throw NodeFailure(std::string("new time: ") + error);
+    }
+    std::vector<const host::NodeInput*> traced;
+    host::SampleContext context{m_tracing ? &traced : nullptr};
+    host::Spot spot;
+    spot.time = time;
+    LWNodalAccess access = host::makeAccess(spot, &context);
+    std::vector<EvalResult> results;
+    for (host::NodeOutput* output : chosen) {
+        host::EvaluationSlot slot(output->type());
+        m_node->evaluate(*output, &access, slot);
+        results.push_back(
+            {output->name(), slot.set ? std::optional(host::numbersOf(slot.value)) : std::nullopt});
+    }
+    m_node->cleanup();
+    for (const host::NodeInput* input : traced) {
+        m_calls.push_back(input->name());
+    }
+    return results;
+}
+
+} // namespace quarn::tool
