@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "host/parameter_service.h"
 #include "hostapi/lwhost.h"
 #include "hostapi/lwmessage.h"
 
@@ -36,7 +37,9 @@ Host::~Host() {
     s_active.store(nullptr);
 }
 
-GlobalFunc* Host::globalFunction() { return &lookup; }
+GlobalFunc* Host::globalFunction() {
+    return &lookup;
+}
 
 void Host::setVersion(unsigned major, unsigned minor) {
     m_identity.major = major;
@@ -56,11 +59,13 @@ void Host::unloadAll() {
 }
 
 void Host::offerServices() {
-    m_globals.offer(LW_PRODUCT_INFO_GLOBAL, [this] { return wordAsPointer(m_identity.productWord()); });
+    m_globals.offer(LW_PRODUCT_INFO_GLOBAL,
+                    [this] { return wordAsPointer(m_identity.productWord()); });
     m_globals.offer(LW_SYSTEM_ID_GLOBAL, [this] { return wordAsPointer(m_identity.systemWord()); });
     m_globals.offer(LW_MESSAGE_GLOBAL, [] { return static_cast<void*>(MessageService::table()); });
     m_globals.offer(LW_INSTANCE_UPDATE_GLOBAL,
                     [] { return reinterpret_cast<void*>(InstanceUpdateService::function()); });
+    offerParameterServices(m_globals);
 }
 
 } // namespace quarn::host

@@ -13,6 +13,7 @@
 #include "host/instance_update.h"
 #include "host/loader.h"
 #include "host/message_service.h"
+#include "host/parameters.h"
 #include "hostapi/lwtypes.h"
 
 namespace quarn::host {
@@ -38,6 +39,7 @@ public:
     InstanceUpdateService& instanceUpdates() { return m_instanceUpdates; }
     const InstanceUpdateService& instanceUpdates() const { return m_instanceUpdates; }
     ChannelGroups& channelGroups() { return m_channelGroups; }
+    Parameters& parameters() { return m_parameters; }
 
     const HostIdentity& identity() const { return m_identity; }
     void setIdentity(const HostIdentity& identity) { m_identity = identity; }
@@ -58,6 +60,7 @@ private:
     MessageService m_messages;
     InstanceUpdateService m_instanceUpdates;
     ChannelGroups m_channelGroups;
+    Parameters m_parameters{m_channelGroups};
     std::vector<std::unique_ptr<LoadedModule>> m_modules;
 };
 

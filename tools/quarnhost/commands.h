@@ -13,5 +13,6 @@ struct Verb {
 };
 
 Verb addListCommand(CLI::App& app);
+Verb addDumpCommand(CLI::App& app);
 
 } // namespace quarn::tool

@@ -39,8 +39,8 @@ int runList(const ListOptions& options) {
         std::cout << nlohmann::json{{"module", options.module}, {"servers", rows}}.dump(2) << '\n';
         return 0;
     }
-    TablePrinter table({"HOST CLASS", "SERVER", "USER NAME", "COMMAND GROUP", "NODE GROUP",
-                        "DESCRIPTION"});
+    TablePrinter table(
+        {"HOST CLASS", "SERVER", "USER NAME", "COMMAND GROUP", "NODE GROUP", "DESCRIPTION"});
     for (const host::ServerInfo& server : module->servers()) {
         table.add({server.hostClass, server.name, server.userName, server.commandGroup,
                    server.nodeGroup, server.description});
@@ -57,7 +57,9 @@ Verb addListCommand(CLI::App& app) {
     CLI::App* list = app.add_subcommand("list", "List the server table of a module");
     list->add_option("module", options->module, "The module file")->required();
     list->add_flag("--json", options->json, "Print the table as JSON");
-    return {list, [options] { return runList(*options); }};
+    return {list, [options] {
+                return runList(*options);
+            }};
 }
 
 } // namespace quarn::tool

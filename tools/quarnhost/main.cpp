@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
 
     const std::vector<quarn::tool::Verb> verbs = {
         quarn::tool::addListCommand(app),
+        quarn::tool::addDumpCommand(app),
     };
 
     try {
