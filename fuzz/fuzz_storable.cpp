@@ -11,23 +11,14 @@
 #include "host/io/io_states.h"
 #include "host/io/text_form.h"
 #include "plx/lightwave.h"
+#include "tests/support/stored_blocks.h"
 
 namespace quarn::fuzz {
 
 namespace {
 
 // The blocks of the test module's "Stored" server, whose saved files are the seeds.
-constexpr LWBlockIdent versionBlock{LW_BLOCK_ID('V', 'E', 'R', 'S'), "Version"};
-constexpr LWBlockIdent flagBlock{LW_BLOCK_ID('F', 'L', 'A', 'G'), "Flag"};
-constexpr LWBlockIdent itemBlock{LW_BLOCK_ID('I', 'T', 'E', 'M'), "Item"};
-constexpr LWBlockIdent colourBlock{LW_BLOCK_ID('C', 'O', 'L', 'R'), "Colour"};
-constexpr LWBlockIdent percentBlock{LW_BLOCK_ID('P', 'C', 'N', 'T'), "Percent"};
-constexpr LWBlockIdent modeBlock{LW_BLOCK_ID('M', 'O', 'D', 'E'), "Mode"};
-constexpr LWBlockIdent nameBlock{LW_BLOCK_ID('N', 'A', 'M', 'E'), "Name"};
-constexpr LWBlockIdent countBlock{LW_BLOCK_ID('C', 'N', 'T', ' '), "Count"};
-constexpr LWBlockIdent innerBlock{LW_BLOCK_ID('I', 'N', 'N', 'R'), "Inner"};
-constexpr LWBlockIdent depthBlock{LW_BLOCK_ID('D', 'P', 'T', 'H'), "Depth"};
-constexpr LWBlockIdent byteBlock{LW_BLOCK_ID('B', 'Y', 'T', 'E'), "Byte"};
+using namespace quarn::stored;
 constexpr LWBlockIdent blocks[] = {versionBlock, flagBlock,  itemBlock, colourBlock,
                                    percentBlock, modeBlock,  nameBlock, countBlock,
                                    innerBlock,   depthBlock, byteBlock, {0, nullptr}};

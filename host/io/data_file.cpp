@@ -1,7 +1,6 @@
 #include "host/io/data_file.h"
 
 #include <fstream>
-#include <iterator>
 
 #include "host/io/binary_form.h"
 #include "host/io/io_states.h"
@@ -35,7 +34,12 @@ Bytes readFile(const std::string& path) {
     if (!file) {
         throw std::runtime_error("cannot read '" + path + "'");
     }
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    Bytes bytes;
+    char chunk[4096];
+    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
+        bytes.insert(bytes.end(), chunk, chunk + file.gcount());
+    }
+    return bytes;
 }
 
 Bytes saveInstance(const LWInstanceFuncs& funcs, LWInstance instance, Form form,

@@ -22,19 +22,6 @@ std::string_view trimFront(std::string_view text) {
     return text;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // A quoted value from just after its opening quote; an unclosed one ends with the line.
 std::string unquote(std::string_view& text) {
     std::string value;
@@ -153,20 +140,17 @@ void TextReader::parse(std::string_view text) {
             continue;
         }
         const bool container = line.front() == '{';
-        auto values = tokens<Value>(container ? line.substr(1) : line);
-        if (values.empty() || values.front().quoted) {
-            // A block without a name cannot be asked for; its values are kept where they stand.
-            if (!container) {
-                current.values.insert(current.values.end(), values.begin(), values.end());
-                continue;
-            }
-            values.insert(values.begin(), Value{{}, false});
+        const auto values = tokens<Value>(container ? line.substr(1) : line);
+        const bool named = !values.empty() && !values.front().quoted;
+        if (!named && !container) {
+            // Values without a block name cannot be asked for; they stay where they stand.
+            current.values.insert(current.values.end(), values.begin(), values.end());
+            continue;
         }
+        Node node{named ? values.front().text : std::string(), !container, {}, {}};
+        node.values.assign(values.begin() + (named ? 1 : 0), values.end());
         const std::size_t index = m_nodes.size();
-        m_nodes.push_back(Node{values.front().text,
-                               !container,
-                               std::vector<Value>(values.begin() + 1, values.end()),
-                               {}});
+        m_nodes.push_back(std::move(node));
         m_nodes[path.back()].children.push_back(index);
         if (container) {
             path.push_back(index);

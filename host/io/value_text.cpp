@@ -28,6 +28,19 @@ std::string hex(std::uint64_t value, int digits) {
 
 } // namespace
 
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
 std::string identifierText(LWID id) {
     std::string text;
     for (int shift = 24; shift >= 0; shift -= 8) {
@@ -124,7 +137,9 @@ std::string describeBytes(std::span<const std::uint8_t> bytes) {
     case 2:
         return text + "  = " + std::to_string(static_cast<std::int16_t>(value));
     case 4:
-        return text + "  = " + std::to_string(static_cast<std::int32_t>(value));
+        // Signed and unsigned differ once the top bit is set; both are shown then.
+        return text + "  = " + std::to_string(static_cast<std::int32_t>(value)) +
+               (value > 0x7FFFFFFFu ? " / " + std::to_string(value) : std::string());
     default:
         return text;
     }

@@ -21,6 +21,9 @@ std::string blockName(const LWBlockIdent& id);
 std::optional<LWID> hexName(std::string_view name);
 bool isWord(std::string_view text);
 
+// The value of a hex digit, or -1.
+int hexDigit(char c);
+
 // A string as a quoted value: '"', '\\' and bytes outside printable ASCII are escaped.
 std::string quote(std::string_view text);
 // The shortest text that reads back as the same double.

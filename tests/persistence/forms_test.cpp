@@ -13,6 +13,7 @@
 #include "host/io/dump.h"
 #include "host/io/io_states.h"
 #include "host/io/text_form.h"
+#include "tests/support/stored_host.h"
 
 namespace quarn::test {
 namespace {
@@ -26,10 +27,6 @@ constexpr LWBlockIdent otherBlock{LW_BLOCK_ID('O', 'T', 'H', 'R'), "Other"};
 constexpr LWBlockIdent oddToken{LW_BLOCK_ID('K', 'E', 'Y', ' '), "two words"};
 constexpr LWBlockIdent dataOnly[] = {dataBlock, {0, nullptr}};
 constexpr LWBlockIdent listOnly[] = {listBlock, {0, nullptr}};
-
-std::string formLabel(const testing::TestParamInfo<Form>& info) {
-    return info.param == Form::Object ? "Object" : "Scene";
-}
 
 Bytes written(Form form, const std::function<void(const LWSaveState&)>& write) {
     auto writer = host::io::makeWriter(form);

@@ -10,6 +10,8 @@
 
 #include "host/io/binary_form.h"
 #include "host/io/text_form.h"
+#include "host/parameter_blocks.h"
+#include "tests/support/stored_blocks.h"
 #include "tests/support/stored_host.h"
 
 namespace quarn::test {
@@ -18,19 +20,8 @@ namespace {
 using host::io::Bytes;
 using host::io::Form;
 
-constexpr LWBlockIdent versionBlock{LW_BLOCK_ID('V', 'E', 'R', 'S'), "Version"};
-constexpr LWBlockIdent flagBlock{LW_BLOCK_ID('F', 'L', 'A', 'G'), "Flag"};
-constexpr LWBlockIdent itemBlock{LW_BLOCK_ID('I', 'T', 'E', 'M'), "Item"};
-constexpr LWBlockIdent modeBlock{LW_BLOCK_ID('M', 'O', 'D', 'E'), "Mode"};
-constexpr LWBlockIdent innerBlock{LW_BLOCK_ID('I', 'N', 'N', 'R'), "Inner"};
-constexpr LWBlockIdent depthBlock{LW_BLOCK_ID('D', 'P', 'T', 'H'), "Depth"};
-constexpr LWBlockIdent percentBlock{LW_BLOCK_ID('P', 'C', 'N', 'T'), "Percent"};
-constexpr LWBlockIdent valueBlock{LW_BLOCK_ID('P', 'V', 'A', 'L'), "Value"};
+using namespace quarn::stored;
 constexpr LWBlockIdent unknownBlock{LW_BLOCK_ID('X', 'T', 'R', 'A'), "Extra"};
-
-std::string formLabel(const testing::TestParamInfo<Form>& info) {
-    return info.param == Form::Object ? "Object" : "Scene";
-}
 
 // Data written by the host's writer of a form, as a test describes it.
 Bytes written(Form form, const std::function<void(host::io::BlockWriter&)>& write) {
@@ -89,7 +80,7 @@ TEST_P(StoredServer, LoadsBlocksInReverseOrder) {
         const std::uint8_t flag = 1;
         const double percent = 0.125;
         w.beginBlock(percentBlock, false);
-        leaf(w, valueBlock, [&] { w.writeF8(&percent, 1); });
+        leaf(w, host::valueBlock, [&] { w.writeF8(&percent, 1); });
         w.endBlock();
         w.beginBlock(itemBlock, false);
         w.beginBlock(innerBlock, false);

@@ -1,27 +1,11 @@
 #include "tests/support/hex_fixture.h"
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
+#include "host/io/data_file.h"
+#include "host/io/value_text.h"
+
 namespace quarn::test {
-
-namespace {
-
-int digit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-} // namespace
 
 std::vector<std::uint8_t> parseHex(const std::string& text) {
     std::vector<std::uint8_t> bytes;
@@ -38,7 +22,7 @@ std::vector<std::uint8_t> parseHex(const std::string& text) {
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
             continue;
         }
-        const int value = digit(c);
+        const int value = host::io::hexDigit(c);
         if (value < 0) {
             throw std::runtime_error(std::string("stray character in hex fixture: ") + c);
         }
@@ -56,12 +40,8 @@ std::vector<std::uint8_t> parseHex(const std::string& text) {
 }
 
 std::vector<std::uint8_t> readHexFixture(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        throw std::runtime_error("cannot read fixture " + path);
-    }
-    return parseHex(
-        std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+    const host::io::Bytes text = host::io::readFile(path);
+    return parseHex(std::string(text.begin(), text.end()));
 }
 
 } // namespace quarn::test

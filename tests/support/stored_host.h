@@ -14,6 +14,11 @@
 
 namespace quarn::test {
 
+// Names parameterised tests after the form they run in.
+inline std::string formLabel(const testing::TestParamInfo<host::io::Form>& info) {
+    return info.param == host::io::Form::Object ? "Object" : "Scene";
+}
+
 class StoredHost : public TestModuleHost {
 protected:
     void SetUp() override;

@@ -11,22 +11,13 @@
 #include "plx/handlers.h"
 #include "plx/server.h"
 #include "plx/vparm.h"
+#include "tests/support/stored_blocks.h"
 #include "tests/support/test_handler.h"
 #include "tests/support/test_storage.h"
 
 namespace {
 
-constexpr LWBlockIdent versionBlock{LW_BLOCK_ID('V', 'E', 'R', 'S'), "Version"};
-constexpr LWBlockIdent flagBlock{LW_BLOCK_ID('F', 'L', 'A', 'G'), "Flag"};
-constexpr LWBlockIdent itemBlock{LW_BLOCK_ID('I', 'T', 'E', 'M'), "Item"};
-constexpr LWBlockIdent colourBlock{LW_BLOCK_ID('C', 'O', 'L', 'R'), "Colour"};
-constexpr LWBlockIdent percentBlock{LW_BLOCK_ID('P', 'C', 'N', 'T'), "Percent"};
-constexpr LWBlockIdent modeBlock{LW_BLOCK_ID('M', 'O', 'D', 'E'), "Mode"};
-constexpr LWBlockIdent nameBlock{LW_BLOCK_ID('N', 'A', 'M', 'E'), "Name"};
-constexpr LWBlockIdent countBlock{LW_BLOCK_ID('C', 'N', 'T', ' '), "Count"};
-constexpr LWBlockIdent innerBlock{LW_BLOCK_ID('I', 'N', 'N', 'R'), "Inner"};
-constexpr LWBlockIdent depthBlock{LW_BLOCK_ID('D', 'P', 'T', 'H'), "Depth"};
-constexpr LWBlockIdent byteBlock{LW_BLOCK_ID('B', 'Y', 'T', 'E'), "Byte"};
+using namespace quarn::stored;
 
 constexpr LWBlockIdent serverBlocks[] = {versionBlock, flagBlock,    itemBlock,
                                          colourBlock,  percentBlock, {0, nullptr}};
@@ -186,8 +177,16 @@ int activateStored(int version, GlobalFunc* global, void* local, void*) {
 
 ServerTagInfo storedTags[] = {{"Stored", LW_TAG_USERNAME}, {nullptr, 0}};
 
+// Registered at start-up, after every static registration, so that the test module's table
+// begins with the servers of its first unit whatever order the platform runs initialisers in.
 const bool registered = [] {
-    plx::LWServer::AddPlugin(TEST_HANDLER_CLASS, "Stored", &activateStored, storedTags);
+    plx::LWServer::startupList().push_back([] {
+        static bool added = false;
+        if (!added) {
+            plx::LWServer::AddPlugin(TEST_HANDLER_CLASS, "Stored", &activateStored, storedTags);
+            added = true;
+        }
+    });
     return true;
 }();
 
