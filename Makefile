@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 WINE_ENV := WINEDEBUG=-all WINEPREFIX=$(CURDIR)/build/win64/wineprefix WINEDLLOVERRIDES="mscoree=;mshtml="
 
-.PHONY: demo test test-native test-windows release format clean
+.PHONY: demo test test-native test-windows release format clean fuzz
 
 # The main job: the reference host at work on the built module.
 demo: release
@@ -33,6 +33,21 @@ test-windows:
 	cmake --build --preset win64; \
 	$(WINE_ENV) wineboot -i >/dev/null 2>&1 || true; \
 	$(WINE_ENV) ctest --preset win64
+
+# Each reader of outside data under libFuzzer for FUZZ_TIME seconds; any finding fails.
+FUZZ_TIME ?= 60
+FUZZ_TARGETS := object_form scene_form
+fuzz:
+	@bash scripts/ensure-deps.sh fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	@set -e; for target in $(FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz/corpus/$$target build/fuzz/findings; \
+	  echo "fuzz $$target for $(FUZZ_TIME) s"; \
+	  ./build/fuzz/bin/fuzz_$$target -max_total_time=$(FUZZ_TIME) -timeout=10 -rss_limit_mb=2048 \
+	    -print_final_stats=1 -artifact_prefix=build/fuzz/findings/$$target- \
+	    build/fuzz/corpus/$$target build/fuzz/seeds/$$target; \
+	done
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

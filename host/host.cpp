@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "host/node_services.h"
+#include "host/parameter_service.h"
 #include "hostapi/lwhost.h"
 #include "hostapi/lwmessage.h"
 #include "hostapi/lwxpanel.h"
@@ -72,6 +73,7 @@ void Host::offerServices() {
                     [] { return reinterpret_cast<void*>(InstanceUpdateService::function()); });
     m_globals.offer(LWXPANEL_GLOBAL, [] { return static_cast<void*>(XPanelService::table()); });
     offerNodeServices(m_globals);
+    offerParameterServices(m_globals);
 }
 
 } // namespace quarn::host

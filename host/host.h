@@ -14,6 +14,7 @@
 #include "host/loader.h"
 #include "host/message_service.h"
 #include "host/node_graph.h"
+#include "host/parameters.h"
 #include "host/xpanel_service.h"
 #include "hostapi/lwtypes.h"
 
@@ -44,6 +45,7 @@ public:
     XPanelService& xpanels() { return m_xpanels; }
     const XPanelService& xpanels() const { return m_xpanels; }
     NodeGraph& nodes() { return m_nodeGraph; }
+    Parameters& parameters() { return m_parameters; }
 
     const HostIdentity& identity() const { return m_identity; }
     void setIdentity(const HostIdentity& identity) { m_identity = identity; }
@@ -66,6 +68,7 @@ private:
     ChannelGroups m_channelGroups;
     XPanelService m_xpanels;
     NodeGraph m_nodeGraph{m_channelGroups};
+    Parameters m_parameters{m_channelGroups};
     std::vector<std::unique_ptr<LoadedModule>> m_modules;
 };
 

@@ -23,7 +23,11 @@ typedef struct st_LWBlockIdent {
 } LWBlockIdent;
 
 /* Every read returns the number of values read; a short count means the block or the data
- * ended. findBlock answers the next block whose identifier is in the list, or 0. */
+ * ended (or, in text, that the next value is not of the kind asked for), and the rest of the
+ * destination is left as it was. readStr reads one string into at most max bytes, always
+ * NUL-terminated, and answers the bytes it took from the data (the NUL included), 0 when there
+ * was none. findBlock answers the next block whose identifier is in the list, entering it and
+ * passing over any other block; 0 when the enclosing block (or the data) holds no more. */
 typedef struct st_LWLoadState {
     int form;
     void* handle;
@@ -33,6 +37,7 @@ typedef struct st_LWLoadState {
     int (*readU1)(void* handle, uint8_t* values, int count);
     int (*readU4)(void* handle, uint32_t* values, int count);
     int (*readStr)(void* handle, char* buffer, int max);
+    int (*readF8)(void* handle, double* values, int count);
     LWID (*findBlock)(void* handle, const LWBlockIdent* idList);
     void (*endBlock)(void* handle);
     int (*depth)(void* handle);
@@ -47,6 +52,7 @@ typedef struct st_LWSaveState {
     void (*writeU1)(void* handle, const uint8_t* values, int count);
     void (*writeU4)(void* handle, const uint32_t* values, int count);
     void (*writeStr)(void* handle, const char* text);
+    void (*writeF8)(void* handle, const double* values, int count);
     void (*beginBlock)(void* handle, const LWBlockIdent* id, int leaf);
     void (*endBlock)(void* handle);
     int (*depth)(void* handle);

@@ -21,5 +21,6 @@ const host::LoadedModule* loadModule(host::Host& host, const std::string& path);
 Verb addListCommand(CLI::App& app);
 Verb addPanelCommand(CLI::App& app);
 Verb addEvalCommand(CLI::App& app);
+Verb addDumpCommand(CLI::App& app);
 
 } // namespace quarn::tool

@@ -17,6 +17,7 @@ int run(int argc, char** argv) {
         quarn::tool::addListCommand(app),
         quarn::tool::addPanelCommand(app),
         quarn::tool::addEvalCommand(app),
+        quarn::tool::addDumpCommand(app),
     };
 
     try {
