@@ -78,7 +78,7 @@ TEST(Loader, LoadsEveryFlavourAndUnloadsCleanly) {
         SCOPED_TRACE(path);
         host::LoadedModule& module = host.load(path);
         EXPECT_EQ(module.path(), path);
-        EXPECT_TRUE(module.servers().empty());
+        EXPECT_FALSE(module.servers().empty());
     }
 }
 
