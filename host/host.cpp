@@ -1,7 +1,10 @@
 #include "host/host.h"
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "host/node_services.h"
 #include "host/parameter_service.h"
@@ -32,6 +35,7 @@ Host::Host(HostIdentity identity) : m_identity(identity) {
         throw std::logic_error("another reference host is already active in this process");
     }
     offerServices();
+    connectPanelsToParameters();
 }
 
 Host::~Host() {
@@ -74,6 +78,30 @@ void Host::offerServices() {
     m_globals.offer(LWXPANEL_GLOBAL, [] { return static_cast<void*>(XPanelService::table()); });
     offerNodeServices(m_globals);
     offerParameterServices(m_globals);
+}
+
+void Host::connectPanelsToParameters() {
+    ParameterAccess& access = m_xpanels.parameters();
+    access.read = [this](void* id) -> std::optional<std::vector<double>> {
+        const std::optional<ParameterInfo> info = m_parameters.info(id);
+        if (!info) {
+            return std::nullopt;
+        }
+        std::array<double, 3> value{};
+        m_parameters.getValue(id, m_parameters.editTime(), value.data());
+        return std::vector<double>(value.begin(), value.begin() + info->components);
+    };
+    access.write = [this](void* id, const std::vector<double>& values) {
+        if (!m_parameters.contains(id) || values.empty()) {
+            return false;
+        }
+        // One number given for three components sets all three, as a slider does.
+        std::array<double, 3> value{values[0], values[0], values[0]};
+        for (std::size_t i = 1; i < values.size() && i < value.size(); ++i) {
+            value[i] = values[i];
+        }
+        return m_parameters.setValue(id, value.data()) > 0;
+    };
 }
 
 } // namespace quarn::host

@@ -58,6 +58,8 @@ public:
 
 private:
     void offerServices();
+    // Panels show and edit animatable values through the parameter service.
+    void connectPanelsToParameters();
 
     static std::atomic<Host*> s_active;
 

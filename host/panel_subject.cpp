@@ -53,43 +53,78 @@ private:
     LWInstance m_instance = nullptr;
 };
 
+// A node of the host's graph, destroyed with the subject.
+class NodeInstance : public PanelInstance {
+public:
+    NodeInstance(Host& host, const LoadedModule& module, const ServerInfo& handler)
+        : m_graph(host.nodes()) {
+        try {
+            m_node = &m_graph.create(module, handler.name);
+        } catch (const CreationRefused& refused) {
+            throw PanelError("'" + handler.name + "' refused creation: " + refused.what());
+        }
+    }
+    ~NodeInstance() override { m_graph.destroy(*m_node); }
+    LWInstance instance() const override { return m_node->instance(); }
+
+private:
+    NodeGraph& m_graph;
+    ModuleNode* m_node = nullptr;
+};
+
 } // namespace
 
 void PanelSubject::addMaker(const std::string& handlerClass, InstanceMaker maker) {
     makers()[handlerClass] = std::move(maker);
 }
 
-PanelSubject::PanelSubject(Host& host, const LoadedModule& module, const std::string& server)
-    : m_host(host) {
-    const ServerInfo* interface = nullptr;
+const ServerInfo& PanelSubject::interfaceServer(const LoadedModule& module,
+                                                const std::string& server) {
     for (const ServerInfo& record : module.servers()) {
         if (record.name == server && endsWith(record.hostClass, "Interface")) {
-            interface = &record;
-            break;
+            return record;
         }
     }
-    if (interface == nullptr) {
-        throw PanelError("module '" + module.path() + "' has no interface server '" + server + "'");
-    }
-    m_interfaceClass = interface->hostClass;
+    throw PanelError("module '" + module.path() + "' has no interface server '" + server + "'");
+}
+
+PanelSubject::PanelSubject(Host& host, const LoadedModule& module, const std::string& server)
+    : m_host(host) {
+    const ServerInfo& interface = interfaceServer(module, server);
     const std::string handlerClass =
-        m_interfaceClass.substr(0, m_interfaceClass.size() - 9) + "Handler";
+        interface.hostClass.substr(0, interface.hostClass.size() - 9) + "Handler";
     const ServerInfo* handler = module.find(handlerClass, server);
     if (handler == nullptr) {
         throw PanelError("module '" + module.path() + "' has no " + handlerClass + " server '" +
                          server + "' to make an instance of");
     }
     auto maker = makers().find(handlerClass);
-    m_instance = maker != makers().end() ? maker->second(host, module, *handler)
-                                         : std::make_unique<GenericInstance>(module, *handler);
+    if (maker != makers().end()) {
+        m_instance = maker->second(host, module, *handler);
+    } else if (handlerClass == "NodeHandler") {
+        m_instance = std::make_unique<NodeInstance>(host, module, *handler);
+    } else {
+        m_instance = std::make_unique<GenericInstance>(module, *handler);
+    }
+    open(module, server, m_instance->instance());
+}
 
-    LWInterface record{m_instance->instance(), nullptr, nullptr, nullptr};
+PanelSubject::PanelSubject(Host& host, const LoadedModule& module, const std::string& server,
+                           LWInstance instance)
+    : m_host(host) {
+    open(module, server, instance);
+}
+
+void PanelSubject::open(const LoadedModule& module, const std::string& server,
+                        LWInstance instance) {
+    m_interfaceClass = interfaceServer(module, server).hostClass;
+    LWInterface record{instance, nullptr, nullptr, nullptr};
     const int result = module.activate(m_interfaceClass, server, LWINTERFACE_VERSION, &record);
     if (result != LW_ACTIVATE_OK) {
         throw PanelError("the " + m_interfaceClass + " activation of '" + server + "' answered " +
                          std::to_string(result));
     }
-    if (record.panel == nullptr || host.xpanels().find(record.panel) == nullptr) {
+    if (record.panel == nullptr || m_host.xpanels().find(record.panel) == nullptr) {
         throw PanelError("'" + server + "' built no panel");
     }
     m_panel = record.panel;

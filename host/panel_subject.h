@@ -36,6 +36,10 @@ public:
     // The interface class of the server: the first of its records whose class ends in
     // "Interface"; its handler class has the same name ending in "Handler".
     PanelSubject(Host& host, const LoadedModule& module, const std::string& server);
+    // Opens the panel of an instance the caller keeps (a node of the graph); the panel goes
+    // with the subject, the instance stays.
+    PanelSubject(Host& host, const LoadedModule& module, const std::string& server,
+                 LWInstance instance);
     ~PanelSubject();
     PanelSubject(const PanelSubject&) = delete;
     PanelSubject& operator=(const PanelSubject&) = delete;
@@ -43,12 +47,16 @@ public:
     LWXPanelID panel() const { return m_panel; }
     const std::string& interfaceClass() const { return m_interfaceClass; }
 
-    // Handler classes whose instances need more than their instance table (nodes need a host
-    // node) get their own maker; every other class gets the generic one, which activates the
-    // class with a record that starts with the instance table and creates with no context.
+    // Handler classes whose instances need more than their instance table get their own
+    // maker; "NodeHandler" servers become nodes of the host's graph; every other class gets the
+    // generic one, which activates the class with a record that starts with the instance table
+    // and creates with no context.
     static void addMaker(const std::string& handlerClass, InstanceMaker maker);
 
 private:
+    static const ServerInfo& interfaceServer(const LoadedModule& module, const std::string& server);
+    void open(const LoadedModule& module, const std::string& server, LWInstance instance);
+
     Host& m_host;
     std::string m_interfaceClass;
     std::unique_ptr<PanelInstance> m_instance;

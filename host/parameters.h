@@ -59,6 +59,7 @@ public:
     // The host's own side: what a user does in the envelope editor.
     bool setKey(ID id, int component, double time, double value);
     void setEditTime(double time);
+    double editTime() const { return m_editTime; }
     bool contains(ID id) const;
     std::size_t size() const;
     std::optional<ParameterInfo> info(ID id) const;

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/panel_subject.h"
+#include "host/xpanel_driver.h"
 #include "tools/quarnhost/commands.h"
 #include "tools/quarnhost/eval_session.h"
 #include "tools/quarnhost/messages.h"
+#include "tools/quarnhost/panel_values.h"
 
 namespace quarn::tool {
 
@@ -20,6 +23,7 @@ namespace {
 struct EvalOptions {
     std::string module;
     std::string server;
+    std::vector<std::string> sets;
     std::vector<std::string> inputs;
     std::vector<std::string> outputs;
     std::optional<double> time;
@@ -97,6 +101,16 @@ void printJson(const std::vector<EvalResult>& results, const EvalSession& sessio
     std::cout << document.dump(2) << '\n';
 }
 
+// The node's panel, for setting its values; a node without one cannot take --set.
+std::unique_ptr<host::PanelSubject> openPanel(host::Host& host, const host::LoadedModule& module,
+                                              const std::string& server, LWInstance instance) {
+    try {
+        return std::make_unique<host::PanelSubject>(host, module, server, instance);
+    } catch (const host::PanelError& error) {
+        throw UsageError("cannot set panel values: " + std::string(error.what()));
+    }
+}
+
 int runEval(const EvalOptions& options) {
     try {
         const host::HostIdentity identity = identityOf(options);
@@ -107,7 +121,16 @@ int runEval(const EvalOptions& options) {
             return 1;
         }
         EvalSession session(host, *module, options.server);
-        // Panel values are set here, as a user would, before the inputs are connected.
+        // Panel values are set here, as a user would, before the inputs are connected; the
+        // panel stays open until the node has been evaluated.
+        std::unique_ptr<host::PanelSubject> panel;
+        if (!options.sets.empty()) {
+            panel = openPanel(host, *module, options.server, session.node().instance());
+            host::XPanelDriver driver(host.xpanels(), panel->panel());
+            for (const std::string& assignment : options.sets) {
+                setPanelValue(driver, assignment);
+            }
+        }
         for (const std::string& input : options.inputs) {
             session.connectInput(input);
         }
@@ -138,6 +161,8 @@ Verb addEvalCommand(CLI::App& app) {
         app.add_subcommand("eval", "Create one node, feed its inputs and print its outputs");
     eval->add_option("module", options->module, "The module file")->required();
     eval->add_option("server", options->server, "The node's server name")->required();
+    eval->add_option("--set", options->sets, "LABEL=VALUE: set a panel value as a user would")
+        ->allow_extra_args(false);
     eval->add_option("--input", options->inputs, "NAME=VALUE: connect a constant to an input")
         ->allow_extra_args(false);
     eval->add_option("--output", options->outputs, "An output to evaluate (default: every output)")

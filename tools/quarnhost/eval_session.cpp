@@ -2,48 +2,13 @@
 
 #include <charconv>
 #include <cmath>
-#include <sstream>
 
 #include "host/sample.h"
+#include "tools/quarnhost/text_values.h"
 
 namespace quarn::tool {
 
 namespace {
-
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream stream(text);
-    while (std::getline(stream, part, separator)) {
-        parts.push_back(part);
-    }
-    if (!text.empty() && text.back() == separator) {
-        parts.emplace_back();
-    }
-    return parts;
-}
-
-std::string trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    const auto last = text.find_last_not_of(" \t");
-    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-}
-
-// Locale-independent: the module's start-up may set the user's locale.
-template <class Number>
-bool readWhole(const std::string& text, Number& number) {
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, number);
-    return error == std::errc() && stop == end;
-}
-
-std::string names(const std::vector<std::string>& all) {
-    std::string joined;
-    for (const std::string& name : all) {
-        joined += (joined.empty() ? "" : ", ") + name;
-    }
-    return joined.empty() ? "none" : joined;
-}
 
 template <class Port>
 std::string portNames(const std::vector<std::unique_ptr<Port>>& ports) {
@@ -51,7 +16,7 @@ std::string portNames(const std::vector<std::unique_ptr<Port>>& ports) {
     for (const auto& port : ports) {
         all.push_back(port->name());
     }
-    return names(all);
+    return joinNames(all);
 }
 
 std::string serverNames(const host::LoadedModule& module) {
@@ -61,7 +26,7 @@ std::string serverNames(const host::LoadedModule& module) {
             all.push_back(server.name);
         }
     }
-    return names(all);
+    return joinNames(all);
 }
 
 } // namespace

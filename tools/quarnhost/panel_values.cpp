@@ -1,0 +1,151 @@
+#include "tools/quarnhost/panel_values.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+#include <vector>
+
+#include "tools/quarnhost/eval_session.h"
+#include "tools/quarnhost/text_values.h"
+
+namespace quarn::tool {
+
+namespace {
+
+bool endsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+[[noreturn]] void refuse(const host::XPanelControlRecord& control, const std::string& text,
+                         const std::string& takes) {
+    throw UsageError("panel control '" + control.label + "': '" + text + "' is not " + takes);
+}
+
+// One number: plain in the parameter's own units, "50%" as 0.5, "90deg" in radians.
+double readNumber(const host::XPanelControlRecord& control, const std::string& given) {
+    std::string text = trim(given);
+    double scale = 1.0;
+    if (endsWith(text, "%")) {
+        text = trim(text.substr(0, text.size() - 1));
+        scale = 0.01;
+    } else if (endsWith(lower(text), "deg")) {
+        text = trim(text.substr(0, text.size() - 3));
+        scale = std::numbers::pi / 180.0;
+    }
+    double number = 0.0;
+    if (!readWhole(text, number) || !std::isfinite(number)) {
+        refuse(control, given, "a finite number (a suffix % or deg may follow)");
+    }
+    return number * scale;
+}
+
+int readInteger(const host::XPanelControlRecord& control, const std::string& text,
+                const std::string& takes) {
+    int number = 0;
+    if (!readWhole(trim(text), number)) {
+        refuse(control, text, takes);
+    }
+    return number;
+}
+
+bool isTriple(const host::XPanelControlRecord& control) {
+    return control.layout() == host::ValueLayout::Triple || contains(control.dataType, "3") ||
+           contains(control.controlClass, "color");
+}
+
+} // namespace
+
+host::ControlValue parsePanelValue(const host::XPanelDriver& driver,
+                                   const host::XPanelControlRecord& control,
+                                   const std::string& text) {
+    switch (control.layout()) {
+    case host::ValueLayout::Integer: {
+        if (contains(control.controlClass, "Boolean")) {
+            const int value = readInteger(control, text, "0 or 1");
+            if (value != 0 && value != 1) {
+                refuse(control, text, "0 or 1");
+            }
+            return value;
+        }
+        const std::vector<std::string> entries = driver.entries(control.id);
+        if (!entries.empty()) {
+            const std::string wanted = lower(trim(text));
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                if (lower(entries[i]) == wanted) {
+                    return static_cast<int>(i);
+                }
+            }
+            const int index =
+                readInteger(control, text, "one of its entries: " + joinNames(entries));
+            if (index < 0 || static_cast<std::size_t>(index) >= entries.size()) {
+                refuse(control, text, "one of its entries: " + joinNames(entries));
+            }
+            return index;
+        }
+        return readInteger(control, text, "an integer");
+    }
+    case host::ValueLayout::Number:
+        return readNumber(control, text);
+    case host::ValueLayout::Triple:
+    case host::ValueLayout::Parameter: {
+        const std::vector<std::string> parts = split(text, ',');
+        if (parts.size() == 3 && isTriple(control)) {
+            return std::array<double, 3>{readNumber(control, parts[0]),
+                                         readNumber(control, parts[1]),
+                                         readNumber(control, parts[2])};
+        }
+        if (parts.size() != 1 || control.layout() == host::ValueLayout::Triple) {
+            refuse(control, text, isTriple(control) ? "three comma-separated numbers" : "a number");
+        }
+        return readNumber(control, text);
+    }
+    case host::ValueLayout::Text:
+        return text;
+    case host::ValueLayout::None:
+        break;
+    }
+    throw UsageError("panel control '" + control.label + "' has no value to set");
+}
+
+void setPanelValue(host::XPanelDriver& driver, const std::string& assignment) {
+    const auto equals = assignment.find('=');
+    if (equals == std::string::npos) {
+        throw UsageError("--set takes LABEL=VALUE, not '" + assignment + "'");
+    }
+    const std::string label = assignment.substr(0, equals);
+    const host::XPanelControlRecord* control = nullptr;
+    try {
+        control = &driver.controlByLabel(label);
+    } catch (const std::out_of_range&) {
+        std::vector<std::string> labels;
+        for (const host::XPanelControlRecord& record : driver.panel().controls) {
+            if (record.hasData && !record.label.empty()) {
+                labels.push_back(record.label);
+            }
+        }
+        throw UsageError("unknown panel control '" + label + "': the panel's controls are " +
+                         joinNames(labels));
+    }
+    const host::ControlValue value =
+        parsePanelValue(driver, *control, assignment.substr(equals + 1));
+    try {
+        driver.set(control->id, value);
+    } catch (const std::invalid_argument& refused) {
+        throw UsageError(refused.what());
+    }
+}
+
+} // namespace quarn::tool
