@@ -40,8 +40,11 @@ function(quarn_add_module_file target flavour output_name)
     if(WIN32)
         target_link_options(${target} PRIVATE -static -Wl,--exclude-all-symbols)
     else()
-        target_link_options(${target} PRIVATE
-            -Wl,--version-script=${arg_EXPORT_MAP} -Wl,--no-undefined)
+        target_link_options(${target} PRIVATE -Wl,--version-script=${arg_EXPORT_MAP})
+        # clang leaves the sanitizer runtimes of a shared library to the program that loads it.
+        if(NOT (QUARN_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+            target_link_options(${target} PRIVATE -Wl,--no-undefined)
+        endif()
     endif()
 endfunction()
 
