@@ -576,6 +576,17 @@ TEST_F(SavedBlender, TheSceneFormKeepsTheRefractionToken) {
     EXPECT_EQ(text.find("Refraction"), std::string::npos);
 }
 
+// A stored scene of five channels reads back as written, and saves again byte for byte.
+TEST_F(SavedBlender, TheStoredSceneLoadsAndSavesUnchanged) {
+    const host::io::Bytes stored = host::io::readFile(dataFile("nodes/material_blender.qscn"));
+    host::ModuleNode& mixer = blender();
+    EXPECT_EQ(load(mixer, stored), nullptr);
+    EXPECT_EQ(settings(mixer),
+              (std::vector<double>{3,     0.25, 0.625, 1, 13,    0.5,  0.625, 0.75,  99,     0.75,
+                                   0.625, 0.5,  -1,    1, 0.625, 0.25, 9,     0.125, 0.0625, 0}));
+    EXPECT_EQ(save(mixer, host::io::Form::Scene), stored);
+}
+
 TEST_F(SavedBlender, ChannelsLoadInAnyOrderAndMissingOnesKeepTheirSettings) {
     host::ModuleNode& target = blender();
     giveSample(target);
