@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -16,8 +18,26 @@
 #include "tests/support/node_host.h"
 #include "tests/support/stored_host.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's runtime calls these on every allocation and release.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*,
+                                                                  std::size_t),
+                                                         void (*)(const volatile void*));
+#endif
+
 namespace quarn::test {
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+thread_local bool countingAllocations = false;
+std::atomic<int> allocations{0};
+void onAllocation(const volatile void*, std::size_t) {
+    if (countingAllocations) {
+        ++allocations;
+    }
+}
+void onRelease(const volatile void*) {}
+#endif
 
 using Numbers = std::vector<double>;
 using Names = std::vector<std::string>;
@@ -451,6 +471,39 @@ TEST_F(MaterialBlender, EvaluatesTheSameFromSeveralThreads) {
         thread.join();
     }
     EXPECT_EQ(mismatches, (std::vector<int>{0, 0, 0, 0}));
+}
+
+// Render threads evaluate millions of times: no output may allocate.
+TEST_F(MaterialBlender, EvaluationAllocatesNothing) {
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "allocations are counted through the address sanitizer's hooks";
+#else
+    static const int installed =
+        __sanitizer_install_malloc_and_free_hooks(&onAllocation, &onRelease);
+    ASSERT_NE(installed, 0);
+    host::ModuleNode& mixer = blender();
+    feedMaterials(mixer);
+    feed(mixer, "Bg Specular", LW_CONNECTION_COLOUR, {0.5, 0.5, 0.5});
+    feed(mixer, "Fg Transparency", LW_CONNECTION_SCALAR, {0.5});
+    feed(mixer, "Reflection Mode", LW_CONNECTION_INTEGER, {4});
+    for (int k = 0; k < 5; ++k) {
+        setOpacity(mixer, k, 0.25 * k);
+    }
+    ASSERT_EQ(mixer.newTime(0, 0.0), nullptr);
+    LWNodalAccess access = host::makeAccess({});
+    allocations = 0;
+    countingAllocations = true;
+    // The counter sees what this thread allocates.
+    auto probe = std::make_unique<int>(1);
+    EXPECT_EQ(allocations.exchange(0), 1);
+    for (const auto& output : mixer.outputs()) {
+        host::EvaluationSlot slot(output->type());
+        mixer.evaluate(*output, &access, slot);
+        EXPECT_TRUE(slot.set);
+    }
+    countingAllocations = false;
+    EXPECT_EQ(allocations.load(), 0);
+#endif
 }
 
 TEST_F(MaterialBlender, PanelShowsFiveModePopUpsAndOpacityEnvelopes) {
