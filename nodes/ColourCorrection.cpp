@@ -68,8 +68,12 @@ void correctHsv(const ColourCorrection& k, double colour[3]) {
         setAll(colour, x);
         return;
     }
-    const int sector = static_cast<int>(x);
-    const double f = x - sector;
+    // A position of exactly 6 (a hue a hair below 0 wraps up to it) is where the circle starts
+    // again: read as the end of the last sector it would take f = 0 there and turn red into
+    // magenta.
+    const double position = x == 6.0 ? 0.0 : x;
+    const int sector = static_cast<int>(position);
+    const double f = position - sector;
     const double p = (1.0 - s) * v;
     const double q = (1.0 - s * f) * v;
     const double t = (1.0 - s * (1.0 - f)) * v;
@@ -89,7 +93,7 @@ void correctHsv(const ColourCorrection& k, double colour[3]) {
     case 4:
         set(colour, t, p, v);
         break;
-    default: // 5, and 6 for a position of exactly 6
+    default: // 5
         set(colour, v, p, q);
         break;
     }

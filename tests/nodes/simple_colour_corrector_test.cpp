@@ -266,6 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {0.2, 0.4, 0.6},
                    {{HueID, 2000.0 * pi + pi}},
                    {0.6, 0.4, 0.2}},
+        ColourCase{"AHueAHairBelowZeroKeepsRed", {1, 0, 0}, {{HueID, -1e-17}}, {1, 0, 0}},
         ColourCase{"Hue120DegreesMovesEachPrimary", {1, 0, 0}, {{HueID, 2 * pi / 3}}, {0, 1, 0}},
         ColourCase{"SaturationZeroIsGrey", {0.2, 0.4, 0.6}, {{SaturationID, 0.0}}, {0.6, 0.6, 0.6}},
         ColourCase{"GreyTakesItsValueFromTheLargestComponent",
