@@ -1,5 +1,6 @@
 #include "nodes/SimpleCCNode.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #include "plx/panel_head.h"
@@ -18,17 +19,7 @@ const bool registered =
 
 constexpr const char* pluginName = "SimpleColourCorrector";
 
-enum ControlID : unsigned int {
-    ColourID = 0x9000,
-    ScalarID,
-    BrightnessID,
-    ContrastID,
-    HueID,
-    SaturationID,
-    GammaID,
-    InvertID,
-    DefaultID,
-};
+using namespace simple_cc;
 
 // Inputs in creation order; each feeds the panel value ColourID + its index.
 enum Input : std::size_t {

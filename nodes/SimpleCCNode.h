@@ -35,8 +35,6 @@ public:
     void* DataGet(unsigned int id) override;
     int DataSet(unsigned int id, void* value) override;
 
-    const SimpleColourCorrector& corrector() const { return *m_corrector; }
-
 private:
     // The input that feeds the panel value id (0x9000 to 0x9007), or null.
     const plx::LWNodeInput* inputOf(unsigned int id) const;

@@ -7,13 +7,7 @@
 
 namespace {
 
-constexpr unsigned long BrightnessID = 0x9002;
-constexpr unsigned long ContrastID = 0x9003;
-constexpr unsigned long HueID = 0x9004;
-constexpr unsigned long SaturationID = 0x9005;
-constexpr unsigned long GammaID = 0x9006;
-constexpr unsigned long InvertID = 0x9007;
-constexpr unsigned int DefaultID = 0x9008;
+using namespace simple_cc;
 
 // Parameter types of the host: plain number, percentage, angle.
 constexpr int numberType = 0x10;

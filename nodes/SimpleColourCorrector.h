@@ -11,6 +11,22 @@
 #include "plx/storage.h"
 #include "plx/vparm.h"
 
+// The panel values of the corrector's node, in panel order; the corrector answers Brightness
+// to Invert and owns the Default button.
+namespace simple_cc {
+enum Control : unsigned int {
+    ColourID = 0x9000,
+    ScalarID,
+    BrightnessID,
+    ContrastID,
+    HueID,
+    SaturationID,
+    GammaID,
+    InvertID,
+    DefaultID,
+};
+} // namespace simple_cc
+
 class SimpleColourCorrector : public plx::Storeable {
 public:
     // The parameters go into group, or, when ownGroup is set, into a channel group of their
@@ -43,15 +59,6 @@ public:
 
     // The corrections as sampled at the last NewTime; what each evaluation starts from.
     ColourCorrection current() const;
-
-    // The host parameters in panel order, for the panel and for tests of the host's side.
-    plx::VParm& brightness() const { return *m_brightness; }
-    plx::VParm& contrast() const { return *m_contrast; }
-    plx::VParm& hue() const { return *m_hue; }
-    plx::VParm& saturation() const { return *m_saturation; }
-    plx::VParm& gamma() const { return *m_gamma; }
-    bool invert() const { return m_invert; }
-    void* channelGroup() const { return m_group.getID(); }
 
 private:
     std::unique_ptr<plx::VParm> m_brightness;

@@ -10,12 +10,12 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/io/data_file.h"
 #include "host/io/dump.h"
 #include "host/xpanel_driver.h"
+#include "nodes/SimpleColourCorrector.h"
 #include "tests/support/hex_fixture.h"
 #include "tests/support/node_host.h"
 
@@ -31,17 +31,7 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double pi = std::numbers::pi;
 
-enum ControlID : unsigned int {
-    ColourID = 0x9000,
-    ScalarID,
-    BrightnessID,
-    ContrastID,
-    HueID,
-    SaturationID,
-    GammaID,
-    InvertID,
-    DefaultID,
-};
+using namespace simple_cc;
 
 const std::vector<std::string> inputNames = {"Colour", "Scalar",     "Brightness", "Contrast",
                                              "Hue",    "Saturation", "Gamma",      "Invert"};
@@ -373,6 +363,17 @@ TEST_F(CorrectorNode, AControlShowsNoValueWhileItsInputIsConnected) {
     EXPECT_TRUE(std::holds_alternative<std::monostate>(driver.shown(DefaultID)));
 }
 
+TEST_F(CorrectorNode, ASetWithoutAValueChangesNothing) {
+    host::ModuleNode& node = corrector();
+    host::XPanelDriver driver = panel(node);
+    driver.set(InvertID, 1);
+    const host::XPanelRecord& record = driver.panel();
+    EXPECT_EQ(record.set(record.instance, InvertID, nullptr), 1);
+    EXPECT_EQ(record.set(record.instance, DefaultID, nullptr), 1);
+    EXPECT_EQ(driver.shownText(InvertID), "on");
+    EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(CorrectorNode, DefaultResetsTheFiveCorrectionsAndKeepsTheRest) {
     host::ModuleNode& node = corrector();
     host::XPanelDriver driver = panel(node);
@@ -675,26 +676,10 @@ TEST_F(CorrectorNode, SeveralThreadsEvaluateAtOnce) {
     apply(node, {{HueID, pi}, {ContrastID, 0.5}});
     feed(node, "Colour", LW_CONNECTION_COLOUR, {0.2, 0.4, 0.6});
     const Numbers expected = output(node, "Colour");
-    host::NodeOutput& colour = *node.output("Colour");
-    std::vector<int> wrong(4, 0);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([&, t] {
-            host::Spot spot;
-            spot.thread = t;
-            LWNodalAccess access = host::makeAccess(spot);
-            for (int i = 0; i < 2000; ++i) {
-                host::EvaluationSlot slot(LW_CONNECTION_COLOUR);
-                node.evaluate(colour, &access, slot);
-                if (!slot.set || host::numbersOf(slot.value) != expected) {
-                    ++wrong[static_cast<std::size_t>(t)];
-                }
-            }
+    const std::vector<int> wrong =
+        wrongFromThreads(node, *node.output("Colour"), [&](const host::EvaluationSlot& slot) {
+            return slot.set && host::numbersOf(slot.value) == expected;
         });
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
     EXPECT_EQ(wrong, (std::vector<int>(4, 0)));
 }
 
