@@ -9,6 +9,7 @@
 #include "host/host.h"
 #include "host/sample.h"
 #include "nodes/ColourCorrection.h"
+#include "tests/support/hue_wrap_loop.h"
 #include "tests/support/paths.h"
 
 namespace {
@@ -46,20 +47,10 @@ BENCHMARK_CAPTURE(evaluateCorrector, halfTurn, 3.141592653589793);
 BENCHMARK_CAPTURE(evaluateCorrector, hue1e6, 1e6);
 BENCHMARK_CAPTURE(evaluateCorrector, hue1e300, 1e300);
 
-double wrapByLoop(double x) {
-    while (x < 0.0) {
-        x += 6.0;
-    }
-    while (x > 6.0) {
-        x -= 6.0;
-    }
-    return x;
-}
-
 void wrapLoop(benchmark::State& state) {
     const double position = static_cast<double>(state.range(0)) + 0.5;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(wrapByLoop(position));
+        benchmark::DoNotOptimize(test::wrapByLoop(position));
     }
 }
 BENCHMARK(wrapLoop)->Arg(3)->Arg(1000)->Arg(1000000);

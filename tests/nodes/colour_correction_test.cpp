@@ -10,19 +10,11 @@
 #include <vector>
 
 #include "nodes/ColourCorrection.h"
+#include "tests/support/hue_wrap_loop.h"
 
 namespace {
 
-// Add or subtract 6 while out of range; 6 stays 6.
-double wrapByLoop(double x) {
-    while (x < 0.0) {
-        x += 6.0;
-    }
-    while (x > 6.0) {
-        x -= 6.0;
-    }
-    return x;
-}
+using quarn::test::wrapByLoop;
 
 bool sameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
