@@ -1,9 +1,16 @@
 # The server units of each flavour, in registration order: static initialisers run in link
-# order, and that order is the order of the host's server table.
+# order, and that order is the order of the host's server table. Units that register nothing
+# (parts of a node) sit beside their node; their place does not matter.
 set(_nodes ${PROJECT_SOURCE_DIR}/nodes)
+set(_simple_cc
+    ${_nodes}/ColourCorrection.cpp
+    ${_nodes}/SimpleColourCorrector.cpp
+    ${_nodes}/SimpleCCNode.cpp)
 set(QUARN_SERVER_SOURCES_mac
     ${_nodes}/MaterialMixer.cpp ${_nodes}/MaterialComponent.cpp
+    ${_simple_cc}
     ${_nodes}/ChannelBlender.cpp)
 set(QUARN_SERVER_SOURCES_windows
     ${_nodes}/ChannelBlender.cpp
-    ${_nodes}/MaterialMixer.cpp ${_nodes}/MaterialComponent.cpp)
+    ${_nodes}/MaterialMixer.cpp ${_nodes}/MaterialComponent.cpp
+    ${_simple_cc})

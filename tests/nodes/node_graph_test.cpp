@@ -5,7 +5,6 @@
 #include <climits>
 #include <cmath>
 #include <string>
-#include <thread>
 
 #include "host/node_services.h"
 #include "tests/support/node_host.h"
@@ -152,26 +151,9 @@ TEST_F(NodeHost, SeveralThreadsEvaluateAtOnce) {
     host::ModuleNode& downstream = node();
     feed(upstream, "Vector", LW_CONNECTION_VECTOR, {1, 2, 3});
     host.nodes().connect(*upstream.output("Vector"), *downstream.input("Colour"));
-    host::NodeOutput& output = *downstream.output("Colour");
-    std::vector<int> wrong(4, 0);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([&, t] {
-            host::Spot spot;
-            spot.thread = t;
-            LWNodalAccess access = host::makeAccess(spot);
-            for (int i = 0; i < 2000; ++i) {
-                host::EvaluationSlot slot(LW_CONNECTION_COLOUR);
-                downstream.evaluate(output, &access, slot);
-                if (!slot.set || slot.value.numbers[2] != 3.0) {
-                    ++wrong[static_cast<std::size_t>(t)];
-                }
-            }
-        });
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
+    const std::vector<int> wrong = wrongFromThreads(
+        downstream, *downstream.output("Colour"),
+        [](const host::EvaluationSlot& slot) { return slot.set && slot.value.numbers[2] == 3.0; });
     EXPECT_EQ(wrong, (std::vector<int>(4, 0)));
 }
 

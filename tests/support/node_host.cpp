@@ -1,6 +1,7 @@
 #include "tests/support/node_host.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace quarn::test {
 
@@ -13,6 +14,30 @@ host::ConnectorValue constant(ConnectionType type, const std::vector<double>& nu
                     value.numbers.begin());
     }
     return value;
+}
+
+std::vector<int> wrongFromThreads(host::Node& target, const host::NodeOutput& output,
+                                  const std::function<bool(const host::EvaluationSlot&)>& right) {
+    std::vector<int> wrong(4, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            host::Spot spot;
+            spot.thread = t;
+            LWNodalAccess access = host::makeAccess(spot);
+            for (int i = 0; i < 2000; ++i) {
+                host::EvaluationSlot slot(output.type());
+                target.evaluate(output, &access, slot);
+                if (!right(slot)) {
+                    ++wrong[static_cast<std::size_t>(t)];
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    return wrong;
 }
 
 host::ConstantNode& NodeHost::feed(host::Node& target, const std::string& input,

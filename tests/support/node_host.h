@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ namespace quarn::test {
 
 // A constant of a numeric connection type from its numbers (one, three or thirteen).
 host::ConnectorValue constant(ConnectionType type, const std::vector<double>& numbers);
+
+// Evaluates output of target from four render threads at once, 2000 times each, each thread
+// with its own spot; answers per thread how many results right refused.
+std::vector<int> wrongFromThreads(host::Node& target, const host::NodeOutput& output,
+                                  const std::function<bool(const host::EvaluationSlot&)>& right);
 
 class NodeHost : public ::testing::Test {
 protected:
