@@ -30,8 +30,8 @@ constexpr int deepest = 16;
 
 FuzzItem::FuzzItem(plx::ChannelGroup& group, int depth)
     : m_group(group), m_depth(depth),
-      m_colour(std::make_unique<plx::VParm>(LWVP_COLOR, "Colour", "Fuzz", group, 0.5)),
-      m_percent(std::make_unique<plx::VParm>(LWVP_PERCENT, "Percent", "Fuzz", group, 1.0)) {}
+      m_colour(std::make_unique<plx::VParm>(LW_VPARM_COLOUR, "Colour", "Fuzz", group, 0.5)),
+      m_percent(std::make_unique<plx::VParm>(LW_VPARM_PERCENT, "Percent", "Fuzz", group, 1.0)) {}
 
 FuzzItem& FuzzItem::child(std::unique_ptr<FuzzItem>& slot) {
     if (!slot) {

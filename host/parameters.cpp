@@ -266,7 +266,7 @@ int Parameters::setValue(ID id, const double* value) {
 int Parameters::state(ID id) const {
     std::lock_guard lock(m_mutex);
     const ParameterInfo* parameter = find(id);
-    return parameter != nullptr && parameter->enveloped ? LWVPSF_ENV : 0;
+    return parameter != nullptr && parameter->enveloped ? LW_VPARM_STATE_ENVELOPE : 0;
 }
 
 void Parameters::setState(ID id, int state) {
@@ -275,7 +275,7 @@ void Parameters::setState(ID id, int state) {
     if (parameter == nullptr) {
         return;
     }
-    const bool on = (state & LWVPSF_ENV) != 0;
+    const bool on = (state & LW_VPARM_STATE_ENVELOPE) != 0;
     if (on && !parameter->enveloped) {
         envelopesOn(*parameter);
     } else if (!on && parameter->enveloped) {

@@ -149,7 +149,7 @@ void DrawArea::text(const char* text, int colour, int x, int y) {
 
 RGB paletteColour(int code) {
     switch (code) {
-    case XPCOLOUR_BACKGROUND:
+    case LWXP_COLOUR_BACKGROUND:
         return {172, 172, 172};
     case 0x1001:
         return {255, 255, 255};
@@ -159,7 +159,7 @@ RGB paletteColour(int code) {
         return {90, 90, 90};
     case 0x1004:
         return {235, 235, 235};
-    case XPCOLOUR_TEXT:
+    case LWXP_COLOUR_TEXT:
         return {40, 40, 48};
     default:
         return {0, 0, 0};

@@ -81,7 +81,7 @@ ControlValue XPanelDriver::shown(unsigned int id) const {
         return {};
     }
     void* value = nullptr;
-    if (record.type == LWXP_FORM) {
+    if (record.type == LWXP_PANEL_FORM) {
         value = m_service.formGet(m_panel, id);
     } else if (record.get != nullptr) {
         value = record.get(record.instance, id);
@@ -246,12 +246,12 @@ int XPanelDriver::store(unsigned int id, const ControlValue& value, int event) {
             ("has data of a type the host does not know ('" + target.dataType + "')").c_str());
     }
     int refresh = 0;
-    if (record.type == LWXP_FORM) {
+    if (record.type == LWXP_PANEL_FORM) {
         m_service.formSet(m_panel, id, argument);
     } else if (record.set != nullptr) {
         refresh = record.set(record.instance, id, argument);
     }
-    if (refresh == LWXPRC_DFLT) {
+    if (refresh == LWXP_REFRESH_PANEL) {
         m_service.viewRefresh(m_panel);
     }
     notify(id, id, event);
@@ -259,11 +259,11 @@ int XPanelDriver::store(unsigned int id, const ControlValue& value, int event) {
 }
 
 int XPanelDriver::set(unsigned int id, const ControlValue& value) {
-    return store(id, value, LWXPEVENT_VALUE);
+    return store(id, value, LWXP_EVENT_VALUE);
 }
 
 int XPanelDriver::drag(unsigned int id, const ControlValue& value) {
-    return store(id, value, LWXPEVENT_TRACK);
+    return store(id, value, LWXP_EVENT_DRAG);
 }
 
 void XPanelDriver::click(unsigned int id) {
@@ -271,7 +271,7 @@ void XPanelDriver::click(unsigned int id) {
     if (target.click != nullptr) {
         target.click(m_panel, static_cast<int>(id));
     }
-    notify(id, id, LWXPEVENT_HIT);
+    notify(id, id, LWXP_EVENT_HIT);
 }
 
 void XPanelDriver::notify(unsigned int controlId, unsigned int valueId, int event) {

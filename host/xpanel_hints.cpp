@@ -42,15 +42,15 @@ void walk(const LWXPanelHint* list, unsigned int scope, const HintLimits& limits
         Hint hint;
         hint.tag = tag;
         hint.scope = scope;
-        for (unsigned count = XPTAG_ARGCOUNT(tag); count != 0; --count) {
+        for (unsigned count = LWXP_HINT_ARGCOUNT(tag); count != 0; --count) {
             hint.arguments.push_back(next(tag));
         }
-        if ((tag & XPTAG_LIST) != 0) {
+        if ((tag & LWXP_HINT_LIST) != 0) {
             for (void* word = next(tag); word != nullptr; word = next(tag)) {
                 hint.list.push_back(word);
             }
         }
-        if (tag == XPTAG_INCLUDE) {
+        if (tag == LWXP_HINT_INCLUDE) {
             walk(static_cast<const LWXPanelHint*>(hint.arguments[1]), hint.word(0), limits,
                  depth + 1, hints);
         } else {

@@ -143,7 +143,7 @@ LWXPanelFuncs* XPanelService::table() {
 }
 
 LWXPanelID XPanelService::create(int type, const LWXPanelControl* controls) {
-    if (type != LWXP_VIEW && type != LWXP_FORM) {
+    if (type != LWXP_PANEL_VIEW && type != LWXP_PANEL_FORM) {
         throw std::invalid_argument("create: panel type " + std::to_string(type) +
                                     " is neither a view (1) nor a form (2)");
     }
@@ -218,22 +218,22 @@ XPanelControlRecord* XPanelService::hintedControl(XPanelRecord& record, const Hi
 
 void XPanelService::applyHint(XPanelRecord& record, const Hint& hint) {
     switch (hint.tag) {
-    case XPTAG_CHANGENOTIFY:
+    case LWXP_HINT_CHANGE_NOTIFY:
         record.changeNotify = hint.function<LWXpChangeNotifyFunc>(0);
         return;
-    case XPTAG_DESTROYNOTIFY:
+    case LWXP_HINT_DESTROY_NOTIFY:
         record.destroyNotify = hint.function<LWXpDestroyNotifyFunc>(0);
         record.destroyData = hint.arguments[1];
         return;
-    case XPTAG_DIVADD:
-    case XPTAG_DIVREM: {
+    case LWXP_HINT_DIVIDER_ADD:
+    case LWXP_HINT_DIVIDER_REMOVE: {
         std::vector<std::uint32_t> ids{hint.word(0)};
         for (void* word : hint.list) {
             ids.push_back(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(word)));
         }
         for (std::uint32_t id : ids) {
             if (XPanelControlRecord* control = hintedControl(record, hint, id)) {
-                control->divider = hint.tag == XPTAG_DIVADD;
+                control->divider = hint.tag == LWXP_HINT_DIVIDER_ADD;
             }
         }
         return;
@@ -241,9 +241,10 @@ void XPanelService::applyHint(XPanelRecord& record, const Hint& hint) {
     default:
         break;
     }
-    const bool namesControl = hint.tag == XPTAG_STRLIST || hint.tag == XPTAG_BUTNOTIFY ||
-                              hint.tag == XPTAG_POPFUNCS || hint.tag == XPTAG_DRAWCBFUNC ||
-                              hint.tag == XPTAG_ZOOMCBFUNC || hint.tag == XPTAG_CTRLSTYLE;
+    const bool namesControl = hint.tag == LWXP_HINT_ENTRIES || hint.tag == LWXP_HINT_BUTTON_CLICK ||
+                              hint.tag == LWXP_HINT_POPUP_FUNCS ||
+                              hint.tag == LWXP_HINT_DRAW_FUNC || hint.tag == LWXP_HINT_ZOOM_FUNC ||
+                              hint.tag == LWXP_HINT_CONTROL_STYLE;
     if (!namesControl) {
         return; // Unknown to this host: recorded with the panel's hints, without effect.
     }
@@ -252,7 +253,7 @@ void XPanelService::applyHint(XPanelRecord& record, const Hint& hint) {
         return;
     }
     switch (hint.tag) {
-    case XPTAG_STRLIST: {
+    case LWXP_HINT_ENTRIES: {
         control->entries.clear();
         const auto* entries = static_cast<const char* const*>(hint.arguments[1]);
         for (std::size_t index = 0; entries != nullptr && entries[index] != nullptr; ++index) {
@@ -265,20 +266,20 @@ void XPanelService::applyHint(XPanelRecord& record, const Hint& hint) {
         }
         return;
     }
-    case XPTAG_BUTNOTIFY:
+    case LWXP_HINT_BUTTON_CLICK:
         control->click = hint.function<LWXpBtnClickFunc>(1);
         return;
-    case XPTAG_POPFUNCS:
+    case LWXP_HINT_POPUP_FUNCS:
         control->popCount = hint.function<LWXpPopCountFunc>(1);
         control->popName = hint.function<LWXpPopNameFunc>(2);
         return;
-    case XPTAG_DRAWCBFUNC:
+    case LWXP_HINT_DRAW_FUNC:
         control->draw = hint.function<LWXpControlDrawFunc>(1);
         return;
-    case XPTAG_ZOOMCBFUNC:
+    case LWXP_HINT_ZOOM_FUNC:
         control->zoom = hint.function<LWXpControlZoomFunc>(1);
         return;
-    case XPTAG_CTRLSTYLE:
+    case LWXP_HINT_CONTROL_STYLE:
         control->style = hint.word(2);
         return;
     default:
@@ -314,7 +315,7 @@ void XPanelService::setData(LWXPanelID id, unsigned int control, void* data) {
 void* XPanelService::formGet(LWXPanelID id, unsigned int vid) {
     XPanelRecord& record = panel(id);
     const XPanelControlRecord* control = record.control(vid);
-    if (record.type != LWXP_FORM || control == nullptr || !control->hasData) {
+    if (record.type != LWXP_PANEL_FORM || control == nullptr || !control->hasData) {
         throw std::invalid_argument("formGet: " + hex(vid) + " is no value of a form panel");
     }
     FormValue& value = m_formValues[{id, vid}];
@@ -335,7 +336,8 @@ void* XPanelService::formGet(LWXPanelID id, unsigned int vid) {
 void XPanelService::formSet(LWXPanelID id, unsigned int vid, const void* value) {
     XPanelRecord& record = panel(id);
     const XPanelControlRecord* control = record.control(vid);
-    if (record.type != LWXP_FORM || control == nullptr || !control->hasData || value == nullptr) {
+    if (record.type != LWXP_PANEL_FORM || control == nullptr || !control->hasData ||
+        value == nullptr) {
         throw std::invalid_argument("formSet: " + hex(vid) + " is no value of a form panel");
     }
     FormValue& stored = m_formValues[{id, vid}];

@@ -37,14 +37,14 @@ struct XPanelControlRecord {
     std::string dataName;
     std::string dataType;
     // From the hints.
-    std::vector<std::string> entries;     // pop-up entries of XPTAG_STRLIST
-    LWXpPopCountFunc* popCount = nullptr; // pop-up functions of XPTAG_POPFUNCS
+    std::vector<std::string> entries;     // pop-up entries of LWXP_HINT_ENTRIES
+    LWXpPopCountFunc* popCount = nullptr; // pop-up functions of LWXP_HINT_POPUP_FUNCS
     LWXpPopNameFunc* popName = nullptr;
-    LWXpBtnClickFunc* click = nullptr;   // XPTAG_BUTNOTIFY
-    LWXpControlDrawFunc* draw = nullptr; // XPTAG_DRAWCBFUNC
-    LWXpControlZoomFunc* zoom = nullptr; // XPTAG_ZOOMCBFUNC
-    std::uint32_t style = 0;             // XPTAG_CTRLSTYLE
-    bool divider = false;                // XPTAG_DIVADD, XPTAG_DIVREM
+    LWXpBtnClickFunc* click = nullptr;   // LWXP_HINT_BUTTON_CLICK
+    LWXpControlDrawFunc* draw = nullptr; // LWXP_HINT_DRAW_FUNC
+    LWXpControlZoomFunc* zoom = nullptr; // LWXP_HINT_ZOOM_FUNC
+    std::uint32_t style = 0;             // LWXP_HINT_CONTROL_STYLE
+    bool divider = false;                // LWXP_HINT_DIVIDER_ADD, LWXP_HINT_DIVIDER_REMOVE
     void* userData = nullptr;            // setData with the control's ID
 
     ValueLayout layout() const { return hasData ? layoutOf(dataType) : ValueLayout::None; }
@@ -57,7 +57,7 @@ struct XPanelDataRecord {
 };
 
 struct XPanelRecord {
-    int type = LWXP_VIEW;
+    int type = LWXP_PANEL_VIEW;
     std::vector<XPanelControlRecord> controls;
     std::vector<XPanelDataRecord> data;
     LWXpGetFunc* get = nullptr;

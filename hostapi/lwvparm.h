@@ -18,16 +18,16 @@ typedef void* LWTxtrContextID;
 struct st_LWMicropol;
 
 /* Parameter types: the low nibble of a colour is its component count. */
-#define LWVP_FLOAT 0x10
-#define LWVP_PERCENT 0x20
-#define LWVP_ANGLE 0x40
-#define LWVP_COLOR 0x51
+#define LW_VPARM_NUMBER 0x10
+#define LW_VPARM_PERCENT 0x20
+#define LW_VPARM_ANGLE 0x40
+#define LW_VPARM_COLOUR 0x51
 
 /* Texture type of a parameter without a texture. */
-#define LWVPDT_NOTXTR (-1)
+#define LW_VPARM_NO_TEXTURE (-1)
 
 /* State bits: the parameter carries envelopes. A state without it switches them off. */
-#define LWVPSF_ENV 0x1
+#define LW_VPARM_STATE_ENVELOPE 0x1
 
 /* Told of changes to a parameter; answers 0. */
 typedef int LWVParmEventFunc(LWVParmID parm, void* userData, int eventCode, void* eventData);

@@ -42,25 +42,25 @@ typedef struct st_LWXPanelDataDesc {
 
 /* Panel types handed to create. */
 enum {
-    LWXP_VIEW = 1, /* values live in the instance; the host asks through get and set */
-    LWXP_FORM = 2  /* values live in the host; the plug-in reads them with formGet */
+    LWXP_PANEL_VIEW = 1, /* values live in the instance; the host asks through get and set */
+    LWXP_PANEL_FORM = 2  /* values live in the host; the plug-in reads them with formGet */
 };
 
 /* Change events of a change notification. */
 enum {
-    LWXPEVENT_NONE = 0,
-    LWXPEVENT_TRACK = 1,     /* the user drags a control; the value is not final */
-    LWXPEVENT_VALUE = 2,     /* a value was set */
-    LWXPEVENT_HIT = 3,       /* a control was hit (a button) */
-    LWXPEVENT_FOCUS = 4,     /* the panel was opened */
-    LWXPEVENT_LOSE_FOCUS = 5 /* the panel was closed */
+    LWXP_EVENT_NONE = 0,
+    LWXP_EVENT_DRAG = 1,   /* the user drags a control; the value is not final */
+    LWXP_EVENT_VALUE = 2,  /* a value was set */
+    LWXP_EVENT_HIT = 3,    /* a control was hit (a button) */
+    LWXP_EVENT_OPENED = 4, /* the panel was opened */
+    LWXP_EVENT_CLOSED = 5  /* the panel was closed */
 };
 
 /* Answers of a view panel's set function: what the host redraws. */
 enum {
-    LWXPRC_NONE = 0,
-    LWXPRC_DRAW = 1, /* the control */
-    LWXPRC_DFLT = 2  /* the whole panel */
+    LWXP_REFRESH_NONE = 0,
+    LWXP_REFRESH_CONTROL = 1, /* the control */
+    LWXP_REFRESH_PANEL = 2    /* the whole panel */
 };
 
 /* Callbacks a plug-in hands to the host. */
@@ -124,27 +124,28 @@ typedef struct st_LWInterface {
 /* Hint tags. The low seven bits of a tag are the number of argument words that follow it;
  * with bit 0x80 set, a list of further words closed by 0 follows those. A hint list ends
  * with the word 0. */
-#define XPTAG_ARGCOUNT(tag) ((unsigned)(tag)&0x7Fu)
-#define XPTAG_LIST 0x80u
+#define LWXP_HINT_ARGCOUNT(tag) ((unsigned)(tag)&0x7Fu)
+#define LWXP_HINT_LIST 0x80u
 
-#define XPTAG_CHANGENOTIFY 0x3D000F01u  /* change function */
-#define XPTAG_DESTROYNOTIFY 0x3D001302u /* destroy function, its data */
-#define XPTAG_STRLIST 0x3D014503u       /* control, entry texts closed by null, reserved 0 */
-#define XPTAG_BUTNOTIFY 0x3D015F02u     /* control, click function */
-#define XPTAG_POPFUNCS 0x3D016203u      /* control, count function, name function */
-#define XPTAG_DRAWCBFUNC 0x3D016502u    /* control, draw function */
-#define XPTAG_ZOOMCBFUNC 0x3D016602u    /* control, zoom function */
-#define XPTAG_CTRLSTYLE 0x3D017403u     /* control, reserved 0, style word */
-#define XPTAG_DIVADD 0x3D021481u        /* controls followed by a divider, closed by 0 */
-#define XPTAG_DIVREM 0x3D021581u        /* controls followed by no divider, closed by 0 */
-#define XPTAG_INCLUDE 0x000DD002u       /* ID, a further hint list applied at that ID */
+#define LWXP_HINT_CHANGE_NOTIFY 0x3D000F01u  /* change function */
+#define LWXP_HINT_DESTROY_NOTIFY 0x3D001302u /* destroy function, its data */
+#define LWXP_HINT_ENTRIES 0x3D014503u        /* control, entry texts closed by null, reserved 0 */
+#define LWXP_HINT_BUTTON_CLICK 0x3D015F02u   /* control, click function */
+#define LWXP_HINT_POPUP_FUNCS 0x3D016203u    /* control, count function, name function */
+#define LWXP_HINT_DRAW_FUNC 0x3D016502u      /* control, draw function */
+#define LWXP_HINT_ZOOM_FUNC 0x3D016602u      /* control, zoom function */
+#define LWXP_HINT_CONTROL_STYLE 0x3D017403u  /* control, reserved 0, style word */
+#define LWXP_HINT_DIVIDER_ADD 0x3D021481u    /* controls followed by a divider, closed by 0 */
+#define LWXP_HINT_DIVIDER_REMOVE 0x3D021581u /* controls followed by no divider, closed by 0 */
+#define LWXP_HINT_INCLUDE 0x000DD002u        /* ID, a further hint list applied at that ID */
 
-/* Style word of XPTAG_CTRLSTYLE: the control spans the panel's width, with no label column. */
-#define XPSTYLE_FULLWIDTH 0x80000000u
+/* Style word of LWXP_HINT_CONTROL_STYLE: the control spans the panel's width, with no label column.
+ */
+#define LWXP_STYLE_FULL_WIDTH 0x80000000u
 
 /* Colour codes of the host's palette used by drawText and the other palette drawing. */
-#define XPCOLOUR_BACKGROUND 0x1000
-#define XPCOLOUR_TEXT 0x1029
+#define LWXP_COLOUR_BACKGROUND 0x1000
+#define LWXP_COLOUR_TEXT 0x1029
 
 #ifdef __cplusplus
 }

@@ -34,7 +34,7 @@ void MaterialComponent::Initialize(plx::NodeHandler& node, const std::string& na
                                    &plx::NodeHandler::CB_NodeInputEvent);
     m_modeInput =
         node.addInput(LW_CONNECTION_INTEGER, name + " Mode", &plx::NodeHandler::CB_NodeInputEvent);
-    m_opacity = std::make_unique<plx::VParm>(LWVP_PERCENT, name + "Opacity", "MaterialBlender",
+    m_opacity = std::make_unique<plx::VParm>(LW_VPARM_PERCENT, name + "Opacity", "MaterialBlender",
                                              node.channelGroup(), 0.0);
 }
 

@@ -51,16 +51,16 @@ LWXPanelDataDesc data[] = {
     {ContrastID, "", "float-env"}, {HueID, "", "float-env"},    {SaturationID, "", "float-env"},
     {GammaID, "", "float-env"},    {InvertID, "", "integer"},   {0, nullptr, nullptr}};
 
-void* hints[] = {plx::hintWord(XPTAG_BUTNOTIFY),
+void* hints[] = {plx::hintWord(LWXP_HINT_BUTTON_CLICK),
                  plx::hintWord(DefaultID),
                  plx::hintFunction(&SimpleColourCorrector::ClickDefaults),
-                 plx::hintWord(XPTAG_DIVADD),
+                 plx::hintWord(LWXP_HINT_DIVIDER_ADD),
                  plx::hintWord(ScalarID),
                  plx::hintWord(0),
-                 plx::hintWord(XPTAG_INCLUDE),
+                 plx::hintWord(LWXP_HINT_INCLUDE),
                  plx::hintWord(0),
                  static_cast<void*>(plx::QuarnHint),
-                 plx::hintWord(XPTAG_DIVADD),
+                 plx::hintWord(LWXP_HINT_DIVIDER_ADD),
                  plx::hintWord(DefaultID),
                  plx::hintWord(0),
                  plx::hintWord(0)};

@@ -24,16 +24,16 @@ LWXPDrawFuncs* drawFunctions() {
 } // namespace
 
 void* QuarnHint[] = {
-    hintWord(XPTAG_BUTNOTIFY),
+    hintWord(LWXP_HINT_BUTTON_CLICK),
     hintWord(AddressControlID),
     hintFunction(&clickURL),
-    hintWord(XPTAG_DRAWCBFUNC),
+    hintWord(LWXP_HINT_DRAW_FUNC),
     hintWord(LogoControlID),
     hintFunction(&drawLogo),
-    hintWord(XPTAG_DIVADD),
+    hintWord(LWXP_HINT_DIVIDER_ADD),
     hintWord(AddressControlID),
     hintWord(0),
-    hintWord(XPTAG_CTRLSTYLE),
+    hintWord(LWXP_HINT_CONTROL_STYLE),
     hintWord(LogoControlID),
     hintWord(0),
     // A 32-bit word, sign-extended to the width of a hint word.
@@ -67,10 +67,10 @@ void drawLogo(void* panel, unsigned int controlId, void* area, int width, int he
             }
         }
         const int versionWidth = draw->textWidth(area, flavour::versionText);
-        draw->drawText(area, flavour::versionText, XPCOLOUR_TEXT, width - versionWidth - 4, 4);
+        draw->drawText(area, flavour::versionText, LWXP_COLOUR_TEXT, width - versionWidth - 4, 4);
         const int dateWidth = draw->textWidth(area, dateText);
         const int dateHeight = draw->textHeight(area, dateText);
-        draw->drawText(area, dateText, XPCOLOUR_TEXT, width - dateWidth - 4, dateHeight + 8);
+        draw->drawText(area, dateText, LWXP_COLOUR_TEXT, width - dateWidth - 4, dateHeight + 8);
     });
 }
 

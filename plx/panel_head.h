@@ -16,7 +16,7 @@ inline constexpr const char* makerAddress = "https://www.quarntools.example/";
 inline constexpr LWXPanelControl logoControl{LogoControlID, "", "dThumbnail"};
 inline constexpr LWXPanelControl addressControl{AddressControlID, makerAddress, "vButton"};
 
-// The shared hint list; a server includes it in its own with XPTAG_INCLUDE, 0, QuarnHint.
+// The shared hint list; a server includes it in its own with LWXP_HINT_INCLUDE, 0, QuarnHint.
 extern void* QuarnHint[];
 
 // The thumbnail's draw function: the logo on white, the version and the build date at the

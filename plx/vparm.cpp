@@ -40,7 +40,7 @@ bool VParm::create(int type, const std::string& channelName, const std::string& 
     if (funcs == nullptr) {
         return false;
     }
-    m_id = funcs->create(type, LWVPDT_NOTXTR);
+    m_id = funcs->create(type, LW_VPARM_NO_TEXTURE);
     if (m_id == nullptr) {
         return false;
     }

@@ -83,7 +83,7 @@ int XPanelInterface::Interface(int, LWInterface*, void*) {
 
 void XPanelInterface::CreateViewXPanel(LWXPanelControl* controls, LWXPanelDataDesc* data,
                                        void** hints, bool owned) {
-    m_panel.create(LWXP_VIEW, controls, owned);
+    m_panel.create(LWXP_PANEL_VIEW, controls, owned);
     if (!m_panel.exists()) {
         return;
     }
@@ -95,13 +95,13 @@ void XPanelInterface::CreateViewXPanel(LWXPanelControl* controls, LWXPanelDataDe
     if (hints != nullptr) {
         m_panel.hint(0, hints);
     }
-    void* changeHints[] = {hintWord(XPTAG_CHANGENOTIFY), hintFunction(&LWXPanelChangeNotifyFunc),
-                           hintWord(0)};
+    void* changeHints[] = {hintWord(LWXP_HINT_CHANGE_NOTIFY),
+                           hintFunction(&LWXPanelChangeNotifyFunc), hintWord(0)};
     m_panel.hint(0, changeHints);
     if (owned) {
         // The notification carries this object, so that it forgets a panel the host destroyed
         // and never destroys it a second time.
-        void* destroyHints[] = {hintWord(XPTAG_DESTROYNOTIFY),
+        void* destroyHints[] = {hintWord(LWXP_HINT_DESTROY_NOTIFY),
                                 hintFunction(&LWXPanelDestroyNotifyFunc), self, hintWord(0)};
         m_panel.hint(0, destroyHints);
     }

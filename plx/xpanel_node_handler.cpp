@@ -11,11 +11,11 @@ int XPanelNodeHandler::NodeInputEvent(void* input, int event, ConnectionType typ
 
 void XPanelNodeHandler::ChangeNotify(void*, unsigned int, unsigned int, int event) {
     switch (event) {
-    case LWXPEVENT_VALUE:
-    case LWXPEVENT_HIT:
+    case LWXP_EVENT_VALUE:
+    case LWXP_EVENT_HIT:
         notifyInstanceUpdate();
         break;
-    case LWXPEVENT_TRACK:
+    case LWXP_EVENT_DRAG:
         updatePreview();
         break;
     default:

@@ -74,7 +74,7 @@ TEST_F(XPanels, InterfaceBuildsTheViewPanelOnceFromTheTables) {
     EXPECT_EQ(panels().panels().size(), 1u);
 
     const host::XPanelRecord& panel = panels().panel(first.panel);
-    EXPECT_EQ(panel.type, LWXP_VIEW);
+    EXPECT_EQ(panel.type, LWXP_PANEL_VIEW);
     ASSERT_EQ(panel.controls.size(), 11u);
     EXPECT_EQ(panel.controls[0].id, logoID);
     EXPECT_EQ(panel.controls[0].label, "");
@@ -174,8 +174,8 @@ TEST_F(XPanels, SettingDraggingAndClickingReachTheInstanceWithTheirEvents) {
     driver.click(resetID);
     EXPECT_EQ(probe.buttonClicks, 1);
     EXPECT_EQ(driver.shown(countID), host::ControlValue(0));
-    driver.notify(0, 0, LWXPEVENT_FOCUS);
-    driver.notify(0, 0, LWXPEVENT_LOSE_FOCUS);
+    driver.notify(0, 0, LWXP_EVENT_OPENED);
+    driver.notify(0, 0, LWXP_EVENT_CLOSED);
 
     ASSERT_EQ(probe.eventCount, 6);
     const PanelEvent expected[] = {{countID, countID, 2},
@@ -231,7 +231,7 @@ TEST_P(DrawLogo, TheImageLandsAtTheOffsetOfTheHeight) {
     EXPECT_EQ(raster.at(width - 1, logo.height - 1), (host::RGB{255, 255, 255}));
     ASSERT_EQ(log.texts.size(), 2u);
     EXPECT_TRUE(log.texts[0].text.rfind("V1.4 (", 0) == 0) << log.texts[0].text;
-    EXPECT_EQ(log.texts[0].colour, XPCOLOUR_TEXT);
+    EXPECT_EQ(log.texts[0].colour, LWXP_COLOUR_TEXT);
     EXPECT_EQ(log.texts[0].y, 4);
     EXPECT_EQ(log.texts[1].y, 7 + 8);
     EXPECT_EQ(log.texts[1].text.size(), std::string("Jan 22 2009").size());

@@ -29,7 +29,7 @@ TEST(HintWalking, CountsArgumentsFromTheTagAndFollowsListsAndIncludes) {
         word(0x9001),
         word(0x9002),
         word(0), // list
-        word(XPTAG_INCLUDE),
+        word(LWXP_HINT_INCLUDE),
         word(0x9005),
         nested, // walked at ID 0x9005
         word(0x3D000103),
@@ -61,7 +61,7 @@ TEST(HintWalking, ListsWithoutEndAreRefused) {
     openList[0] = word(0x3D021481);
     EXPECT_THROW(host::walkHints(openList.data(), 0, {64, 8}), host::HintError);
     // A list that includes itself.
-    LWXPanelHint self[] = {word(XPTAG_INCLUDE), word(0), nullptr, word(0)};
+    LWXPanelHint self[] = {word(LWXP_HINT_INCLUDE), word(0), nullptr, word(0)};
     self[2] = self;
     EXPECT_THROW(host::walkHints(self, 0), host::HintError);
 }
@@ -84,16 +84,16 @@ protected:
 };
 
 TEST_F(PanelService, WhatTheModuleHandsWronglyIsRecordedNotObeyed) {
-    LWXPanelID panel = create(LWXP_VIEW);
-    LWXPanelHint unknownControl[] = {word(XPTAG_DIVADD), word(0x9000), word(0x9999), word(0),
-                                     word(0)};
+    LWXPanelID panel = create(LWXP_PANEL_VIEW);
+    LWXPanelHint unknownControl[] = {word(LWXP_HINT_DIVIDER_ADD), word(0x9000), word(0x9999),
+                                     word(0), word(0)};
     table->hint(panel, 0, unknownControl);
     EXPECT_TRUE(service.panel(panel).control(0x9000)->divider);
     ASSERT_EQ(service.faults().size(), 1u);
     EXPECT_EQ(service.faults()[0],
               "hint 0x3D021481 names control 0x9999, which the panel does not have");
 
-    std::vector<LWXPanelHint> endless(5000, word(XPTAG_DIVADD));
+    std::vector<LWXPanelHint> endless(5000, word(LWXP_HINT_DIVIDER_ADD));
     table->hint(panel, 0, endless.data());
     EXPECT_EQ(service.faults().size(), 2u);
     EXPECT_EQ(table->create(7, controls), nullptr);
@@ -106,7 +106,7 @@ TEST_F(PanelService, WhatTheModuleHandsWronglyIsRecordedNotObeyed) {
 }
 
 TEST_F(PanelService, AFormPanelKeepsItsValuesInTheHost) {
-    LWXPanelID panel = create(LWXP_FORM);
+    LWXPanelID panel = create(LWXP_PANEL_FORM);
     table->describe(panel, data, nullptr, nullptr);
     int count = 12;
     double scale = 0.75;
@@ -120,7 +120,7 @@ TEST_F(PanelService, AFormPanelKeepsItsValuesInTheHost) {
     EXPECT_EQ(table->post(panel), 1);
     EXPECT_TRUE(service.faults().empty());
     // A view panel's values are the instance's.
-    EXPECT_EQ(table->formGet(create(LWXP_VIEW), 0x9000), nullptr);
+    EXPECT_EQ(table->formGet(create(LWXP_PANEL_VIEW), 0x9000), nullptr);
     EXPECT_EQ(service.faults().size(), 1u);
 }
 
@@ -131,9 +131,9 @@ TEST(PanelDrawing, DrawingStaysInsideTheAreaAndIsLogged) {
     draw->drawRGBBox(area.id(), 255, 255, 255, -100, -100, 1000, 1000);
     draw->drawRGBPixel(area.id(), 255, 0, 0, 10, 0);
     draw->drawRGBPixel(area.id(), 300, -5, 0, 0, 0);
-    draw->drawLine(area.id(), XPCOLOUR_TEXT, -50, 3, 50, 3);
-    draw->drawText(area.id(), "Wide text", XPCOLOUR_TEXT, 2, 1);
-    draw->drawText(area.id(), nullptr, XPCOLOUR_TEXT, 2, 1);
+    draw->drawLine(area.id(), LWXP_COLOUR_TEXT, -50, 3, 50, 3);
+    draw->drawText(area.id(), "Wide text", LWXP_COLOUR_TEXT, 2, 1);
+    draw->drawText(area.id(), nullptr, LWXP_COLOUR_TEXT, 2, 1);
     draw->drawRGBPixel(nullptr, 1, 2, 3, 0, 0);
     EXPECT_EQ(raster.at(4, 2), (host::RGB{0, 0, 0}));
     EXPECT_EQ(raster.at(15, 2), (host::RGB{0, 0, 0}));

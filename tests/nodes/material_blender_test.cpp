@@ -174,7 +174,7 @@ TEST_F(MaterialBlender, IsANodeOfBothFlavoursWithItsInputsOutputsAndColour) {
             ASSERT_TRUE(info.has_value());
             EXPECT_EQ(info->channelName, std::string(channels[k]) + "Opacity");
             EXPECT_EQ(info->pluginName, server);
-            EXPECT_EQ(info->type, LWVP_PERCENT);
+            EXPECT_EQ(info->type, LW_VPARM_PERCENT);
             EXPECT_EQ(info->group, mixer.channelGroup());
         }
         host.nodes().clear();

@@ -64,9 +64,9 @@ TEST_P(ChangeEvents, TellTheHostWhatTheChangeNeeds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Events, ChangeEvents,
-    ::testing::Values(EventCase{LWXPEVENT_TRACK, 0, 1}, EventCase{LWXPEVENT_VALUE, 1, 0},
-                      EventCase{LWXPEVENT_HIT, 1, 0}, EventCase{LWXPEVENT_FOCUS, 0, 0},
-                      EventCase{LWXPEVENT_LOSE_FOCUS, 0, 0}),
+    ::testing::Values(EventCase{LWXP_EVENT_DRAG, 0, 1}, EventCase{LWXP_EVENT_VALUE, 1, 0},
+                      EventCase{LWXP_EVENT_HIT, 1, 0}, EventCase{LWXP_EVENT_OPENED, 0, 0},
+                      EventCase{LWXP_EVENT_CLOSED, 0, 0}),
     [](const auto& param) { return "Event" + std::to_string(param.param.event); });
 
 TEST_F(XPanelNode, AConnectedInputRefreshesThePanelAndHidesItsControlsValue) {

@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(Parameters, EnvelopesAreLinearBetweenKeysAndConstantOutside) {
-    LWVParmID p = vp->create(LWVP_FLOAT, LWVPDT_NOTXTR);
+    LWVParmID p = vp->create(LW_VPARM_NUMBER, LW_VPARM_NO_TEXTURE);
     ASSERT_NE(p, nullptr);
     const double ten = 10.0;
     vp->setVal(p, &ten);
@@ -54,12 +54,12 @@ TEST_F(Parameters, EnvelopesAreLinearBetweenKeysAndConstantOutside) {
 }
 
 TEST_F(Parameters, StateZeroSwitchesTheEnvelopeOffKeepingTheValueAtTheEditTime) {
-    LWVParmID p = vp->create(LWVP_COLOR, LWVPDT_NOTXTR);
+    LWVParmID p = vp->create(LW_VPARM_COLOUR, LW_VPARM_NO_TEXTURE);
     const double start[3] = {0.1, 0.2, 0.3};
     EXPECT_EQ(vp->setVal(p, start), 3);
     EXPECT_EQ(vp->getState(p), 0);
-    vp->setState(p, LWVPSF_ENV);
-    EXPECT_EQ(vp->getState(p), LWVPSF_ENV);
+    vp->setState(p, LW_VPARM_STATE_ENVELOPE);
+    EXPECT_EQ(vp->getState(p), LW_VPARM_STATE_ENVELOPE);
     host.parameters().setKey(p, 1, 2.0, 1.2);
     host.parameters().setEditTime(1.0);
     double out[3] = {};
@@ -79,7 +79,7 @@ TEST_F(Parameters, StateZeroSwitchesTheEnvelopeOffKeepingTheValueAtTheEditTime) 
 }
 
 TEST_F(Parameters, ValuesThatAreNotFiniteAreRefused) {
-    LWVParmID p = vp->create(LWVP_COLOR, LWVPDT_NOTXTR);
+    LWVParmID p = vp->create(LW_VPARM_COLOUR, LW_VPARM_NO_TEXTURE);
     const double mixed[3] = {0.5, nan, inf};
     EXPECT_EQ(vp->setVal(p, mixed), 1);
     double out[3] = {};
@@ -103,8 +103,8 @@ TEST_F(Parameters, ValuesThatAreNotFiniteAreRefused) {
 }
 
 TEST_F(Parameters, UnknownTypesAndIdentifiersDoNoHarm) {
-    EXPECT_EQ(vp->create(0x99, LWVPDT_NOTXTR), nullptr);
-    EXPECT_EQ(vp->create(0x00, LWVPDT_NOTXTR), nullptr);
+    EXPECT_EQ(vp->create(0x99, LW_VPARM_NO_TEXTURE), nullptr);
+    EXPECT_EQ(vp->create(0x00, LW_VPARM_NO_TEXTURE), nullptr);
     int stranger = 0;
     double out = 4.0;
     EXPECT_EQ(vp->getVal(&stranger, 0.0, nullptr, &out), 0.0);
@@ -113,7 +113,7 @@ TEST_F(Parameters, UnknownTypesAndIdentifiersDoNoHarm) {
     EXPECT_NE(vp->load(&stranger, nullptr), nullptr);
     vp->setState(&stranger, 1);
     vp->destroy(&stranger);
-    LWVParmID p = vp->create(LWVP_ANGLE, LWVPDT_NOTXTR);
+    LWVParmID p = vp->create(LW_VPARM_ANGLE, LW_VPARM_NO_TEXTURE);
     EXPECT_NE(vp->load(p, nullptr), nullptr);
     EXPECT_NE(vp->save(p, nullptr), nullptr);
     vp->destroy(p);
@@ -125,9 +125,9 @@ TEST_F(Parameters, GroupsMadeThroughAnimationEnvelopesTakeTheirParametersAlong) 
     LWChanGroupID outer = env->createGroup(nullptr, "Node");
     LWChanGroupID inner = env->createGroup(outer, "SimpleColourCorrection");
     EXPECT_EQ(host.channelGroups().parent(inner), outer);
-    LWVParmID inInner = vp->create(LWVP_PERCENT, LWVPDT_NOTXTR);
-    LWVParmID inOuter = vp->create(LWVP_PERCENT, LWVPDT_NOTXTR);
-    LWVParmID loose = vp->create(LWVP_PERCENT, LWVPDT_NOTXTR);
+    LWVParmID inInner = vp->create(LW_VPARM_PERCENT, LW_VPARM_NO_TEXTURE);
+    LWVParmID inOuter = vp->create(LW_VPARM_PERCENT, LW_VPARM_NO_TEXTURE);
+    LWVParmID loose = vp->create(LW_VPARM_PERCENT, LW_VPARM_NO_TEXTURE);
     vp->setup(inInner, "Brightness", inner, nullptr, nullptr, "SimpleColourCorrector", nullptr);
     vp->setup(inOuter, "Colour", outer, nullptr, nullptr, "SimpleColourCorrector", nullptr);
     int stranger = 0;
@@ -145,8 +145,8 @@ TEST_F(Parameters, GroupsMadeThroughAnimationEnvelopesTakeTheirParametersAlong) 
 }
 
 TEST_F(Parameters, CopyBetweenOneAndThreeComponents) {
-    LWVParmID colour = vp->create(LWVP_COLOR, LWVPDT_NOTXTR);
-    LWVParmID number = vp->create(LWVP_FLOAT, LWVPDT_NOTXTR);
+    LWVParmID colour = vp->create(LW_VPARM_COLOUR, LW_VPARM_NO_TEXTURE);
+    LWVParmID number = vp->create(LW_VPARM_NUMBER, LW_VPARM_NO_TEXTURE);
     const double rgb[3] = {0.1, 0.2, 0.3};
     vp->setVal(colour, rgb);
     host.parameters().setKey(number, 0, 1.0, 9.0);
@@ -154,7 +154,7 @@ TEST_F(Parameters, CopyBetweenOneAndThreeComponents) {
     double out[3] = {};
     vp->getVal(colour, 1.0, nullptr, out);
     EXPECT_DOUBLE_EQ(out[0], 9.0);
-    EXPECT_EQ(vp->getState(colour), LWVPSF_ENV);
+    EXPECT_EQ(vp->getState(colour), LW_VPARM_STATE_ENVELOPE);
     EXPECT_EQ(vp->copy(number, colour), nullptr);
     EXPECT_EQ(vp->copy(number, number), nullptr);
     vp->destroy(colour);

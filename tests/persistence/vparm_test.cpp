@@ -28,7 +28,7 @@ protected:
 
 TEST_F(VParm, ReadsItsDefaultBeforeAnyTime) {
     plx::ChannelGroup group(nullptr, "Node");
-    plx::VParm percent(LWVP_PERCENT, "Brightness", "Test", group, 1.0);
+    plx::VParm percent(LW_VPARM_PERCENT, "Brightness", "Test", group, 1.0);
     EXPECT_EQ(percent.x, 1.0);
     ASSERT_NE(percent.getID(), nullptr);
     const auto info = host.parameters().info(percent.getID());
@@ -39,15 +39,15 @@ TEST_F(VParm, ReadsItsDefaultBeforeAnyTime) {
     EXPECT_EQ(host.globals().counts(LWVPARMFUNCS_GLOBAL).acquired, 1);
 
     const plx::Vector3<double> grey(0.5, 0.6, 0.7);
-    plx::VParm colour(LWVP_COLOR, "Colour", "Test", static_cast<void*>(nullptr), grey);
+    plx::VParm colour(LW_VPARM_COLOUR, "Colour", "Test", static_cast<void*>(nullptr), grey);
     EXPECT_EQ(static_cast<const plx::Vector3<double>&>(colour), grey);
     colour.GetValue(3.0);
     EXPECT_EQ(colour.z, 0.7);
 }
 
 TEST_F(VParm, AssignmentCopiesEnvelopeAndValueAndSelfAssignmentChangesNothing) {
-    plx::VParm source(LWVP_FLOAT, "A", "Test", nullptr, 2.0);
-    plx::VParm target(LWVP_FLOAT, "B", "Test", nullptr, 5.0);
+    plx::VParm source(LW_VPARM_NUMBER, "A", "Test", nullptr, 2.0);
+    plx::VParm target(LW_VPARM_NUMBER, "B", "Test", nullptr, 5.0);
     host.parameters().setKey(source.getID(), 0, 1.0, 4.0);
     target = source;
     EXPECT_EQ(target.x, 2.0);
@@ -64,13 +64,13 @@ TEST_F(VParm, AssignmentCopiesEnvelopeAndValueAndSelfAssignmentChangesNothing) {
 }
 
 TEST_F(VParm, SetValueOnAColourSetsAllThree) {
-    plx::VParm colour(LWVP_COLOR, "Colour", "Test", nullptr, 0.0);
+    plx::VParm colour(LW_VPARM_COLOUR, "Colour", "Test", nullptr, 0.0);
     colour.SetValue(0.5);
     EXPECT_EQ(static_cast<const plx::Vector3<double>&>(colour), plx::Vector3<double>(0.5));
     colour.GetValue(0.0);
     EXPECT_EQ(colour.y, 0.5);
     EXPECT_EQ(host.parameters().info(colour.getID())->value[2], 0.5);
-    colour.SetState(LWVPSF_ENV);
+    colour.SetState(LW_VPARM_STATE_ENVELOPE);
     EXPECT_TRUE(host.parameters().info(colour.getID())->enveloped);
     colour.SetState(0);
     EXPECT_FALSE(host.parameters().info(colour.getID())->enveloped);
@@ -78,7 +78,7 @@ TEST_F(VParm, SetValueOnAColourSetsAllThree) {
 
 TEST_F(VParm, SaveAndLoadInsideABlockRestoreEnvelopeAndValue) {
     for (host::io::Form form : {host::io::Form::Object, host::io::Form::Scene}) {
-        plx::VParm saved(LWVP_COLOR, "Colour", "Test", nullptr,
+        plx::VParm saved(LW_VPARM_COLOUR, "Colour", "Test", nullptr,
                          plx::Vector3<double>(0.1, 0.2, 0.3));
         host.parameters().setKey(saved.getID(), 2, 0.0, 0.0);
         host.parameters().setKey(saved.getID(), 2, 2.0, 1.0);
@@ -87,7 +87,7 @@ TEST_F(VParm, SaveAndLoadInsideABlockRestoreEnvelopeAndValue) {
         plx::SaveState(&save).WriteItem(parameterBlock, saved, false);
         const host::io::Bytes data = writer->finish();
 
-        plx::VParm loaded(LWVP_COLOR, "Colour", "Test", nullptr, 0.0);
+        plx::VParm loaded(LW_VPARM_COLOUR, "Colour", "Test", nullptr, 0.0);
         auto reader = host::io::openReader(data);
         const LWLoadState load = host::io::loadStateFor(*reader);
         const plx::LoadState state(&load);
@@ -111,9 +111,9 @@ TEST_F(VParm, WithoutTheParameterFunctionsItKeepsItsDefaultAndSavesNothing) {
     plx::ChannelGroup group(nullptr, "Node");
     EXPECT_EQ(group.getID(), nullptr);
     EXPECT_FALSE(group.owned());
-    plx::VParm parameter(LWVP_ANGLE, "Hue", "Test", group, 0.25);
+    plx::VParm parameter(LW_VPARM_ANGLE, "Hue", "Test", group, 0.25);
     EXPECT_EQ(parameter.getID(), nullptr);
-    EXPECT_FALSE(parameter.create(LWVP_ANGLE, "Hue", "Test", nullptr));
+    EXPECT_FALSE(parameter.create(LW_VPARM_ANGLE, "Hue", "Test", nullptr));
     parameter.GetValue(1.0);
     parameter.SetState(0);
     EXPECT_EQ(parameter.x, 0.25);
@@ -136,7 +136,8 @@ TEST_F(VParm, AnOwnedGroupGoesWithItsWrapperAndAWrappedOneStays) {
         EXPECT_EQ(host.channelGroups().parent(own.getID()), nodeGroup);
         plx::ChannelGroup moved(std::move(own));
         EXPECT_EQ(own.getID(), nullptr);
-        auto parameter = std::make_unique<plx::VParm>(LWVP_PERCENT, "Contrast", "Test", moved, 1.0);
+        auto parameter =
+            std::make_unique<plx::VParm>(LW_VPARM_PERCENT, "Contrast", "Test", moved, 1.0);
         EXPECT_EQ(host.parameters().size(), 1u);
     }
     EXPECT_TRUE(host.channelGroups().contains(nodeGroup));

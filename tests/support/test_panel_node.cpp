@@ -19,11 +19,12 @@ public:
         m_result = addOutput(LW_CONNECTION_VECTOR, "Result");
         m_tintOut = addOutput(LW_CONNECTION_COLOUR, "Tint");
         m_angleOut = addOutput(LW_CONNECTION_SCALAR, "Angle");
-        m_amount =
-            std::make_unique<plx::VParm>(LWVP_PERCENT, "Amount", "PanelNode", channelGroup(), 1.0);
-        m_tint = std::make_unique<plx::VParm>(LWVP_COLOR, "Tint", "PanelNode", channelGroup(), 0.5);
+        m_amount = std::make_unique<plx::VParm>(LW_VPARM_PERCENT, "Amount", "PanelNode",
+                                                channelGroup(), 1.0);
+        m_tint =
+            std::make_unique<plx::VParm>(LW_VPARM_COLOUR, "Tint", "PanelNode", channelGroup(), 0.5);
         m_angle =
-            std::make_unique<plx::VParm>(LWVP_ANGLE, "Angle", "PanelNode", channelGroup(), 0.0);
+            std::make_unique<plx::VParm>(LW_VPARM_ANGLE, "Angle", "PanelNode", channelGroup(), 0.0);
     }
     PanelNode& operator=(const PanelNode& other) {
         XPanelNodeHandler::operator=(other);
@@ -121,9 +122,9 @@ LWXPanelDataDesc PanelNode::data[] = {
     {InvertID, "Invert", "integer"},   {TintID, "Tint", "float3-env"},
     {AngleID, "Angle", "float-env"},   {0, nullptr, nullptr}};
 const char* PanelNode::modeNames[] = {"Normal", "Additive", "Subtractive", nullptr};
-void* PanelNode::hints[] = {plx::hintWord(XPTAG_STRLIST),       plx::hintWord(ModeID),
+void* PanelNode::hints[] = {plx::hintWord(LWXP_HINT_ENTRIES),   plx::hintWord(ModeID),
                             static_cast<void*>(modeNames),      nullptr,
-                            plx::hintWord(XPTAG_INCLUDE),       nullptr,
+                            plx::hintWord(LWXP_HINT_INCLUDE),   nullptr,
                             static_cast<void*>(plx::QuarnHint), nullptr};
 
 ServerTagInfo panelNodeTags[] = {{"Panel Node", LW_TAG_USERNAME}, {nullptr, 0}};

@@ -75,17 +75,17 @@ public:
         }
         if (panelID() == nullptr) {
             static void* hints[] = {
-                plx::hintWord(XPTAG_STRLIST),
+                plx::hintWord(LWXP_HINT_ENTRIES),
                 plx::hintWord(ModeID),
                 static_cast<void*>(modes),
                 plx::hintWord(0),
-                plx::hintWord(XPTAG_BUTNOTIFY),
+                plx::hintWord(LWXP_HINT_BUTTON_CLICK),
                 plx::hintWord(ResetID),
                 plx::hintFunction(&LWXPanelBtnClickFunc),
-                plx::hintWord(XPTAG_DIVADD),
+                plx::hintWord(LWXP_HINT_DIVIDER_ADD),
                 plx::hintWord(TintID),
                 plx::hintWord(0),
-                plx::hintWord(XPTAG_INCLUDE),
+                plx::hintWord(LWXP_HINT_INCLUDE),
                 plx::hintWord(0),
                 static_cast<void*>(plx::QuarnHint),
                 plx::hintWord(0),

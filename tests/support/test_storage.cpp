@@ -82,9 +82,10 @@ class StoredServer : public plx::InstanceHandler,
 public:
     StoredServer(void*, void*, LWError*)
         : m_group(nullptr, "Stored"),
-          m_colour(std::make_unique<plx::VParm>(LWVP_COLOR, "Colour", "Stored", m_group,
+          m_colour(std::make_unique<plx::VParm>(LW_VPARM_COLOUR, "Colour", "Stored", m_group,
                                                 plx::Vector3<double>(0.25, 0.5, 0.75))),
-          m_percent(std::make_unique<plx::VParm>(LWVP_PERCENT, "Percent", "Stored", m_group, 1.0)) {
+          m_percent(
+              std::make_unique<plx::VParm>(LW_VPARM_PERCENT, "Percent", "Stored", m_group, 1.0)) {
         m_hostClassName = TEST_HANDLER_CLASS;
     }
     StoredServer& operator=(const StoredServer& other) {
