@@ -54,22 +54,22 @@ typedef int LWIlluminateFunc(LWItemID light, const double position[3], double di
 
 /* The render data of one shaded spot, handed to every evaluation and on to upstream nodes. */
 typedef struct st_LWNodalAccess {
-    int sampleThread;   /* number of the render thread evaluating the spot, from 0 */
-    int bounces;        /* ray depth: 0 for camera rays, one more per bounce */
-    LWItemID sourceID;  /* the item that cast the ray reaching the spot; null when none */
-    LWItemID objectID;  /* the object the spot lies on */
-    LWPolID polygon;    /* the polygon the spot lies on */
-    int polygonIndex;   /* that polygon's index in its object */
-    double wPos[3];     /* world position of the spot */
-    double wNorm[3];    /* world normal (unit length), smoothed */
-    double gNorm[3];    /* geometric normal of the polygon (unit length) */
-    double oPos[3];     /* position in the object's own coordinates */
-    double rayDir[3];   /* direction of the incoming ray (unit length) */
-    double rayLength;   /* distance the ray travelled to the spot */
-    double spotSize;    /* approximate diameter of the spot */
-    double time;        /* the time of the sample, in seconds */
+    int sampleThread;             /* number of the render thread evaluating the spot, from 0 */
+    int bounces;                  /* ray depth: 0 for camera rays, one more per bounce */
+    LWItemID sourceID;            /* the item that cast the ray reaching the spot; null when none */
+    LWItemID objectID;            /* the object the spot lies on */
+    LWPolID polygon;              /* the polygon the spot lies on */
+    int polygonIndex;             /* that polygon's index in its object */
+    double wPos[3];               /* world position of the spot */
+    double wNorm[3];              /* world normal (unit length), smoothed */
+    double gNorm[3];              /* geometric normal of the polygon (unit length) */
+    double oPos[3];               /* position in the object's own coordinates */
+    double rayDir[3];             /* direction of the incoming ray (unit length) */
+    double rayLength;             /* distance the ray travelled to the spot */
+    double spotSize;              /* approximate diameter of the spot */
+    double time;                  /* the time of the sample, in seconds */
     LWIlluminateFunc* illuminate; /* null when the host offers no lighting */
-    void* hostData;     /* the host's own context of this sample; plug-ins leave it alone */
+    void* hostData; /* the host's own context of this sample; plug-ins leave it alone */
 } LWNodalAccess;
 
 /* The activation record of "NodeHandler", version 1: the three instance tables and the node
@@ -97,11 +97,7 @@ typedef struct st_LWNodeHandler {
 #define LW_NODE_HANDLER_VERSION 2
 
 /* Input events, handed to the input-event callback of the node that owns the input. */
-enum {
-    LW_INPUT_CONNECTED = 0,
-    LW_INPUT_DISCONNECTED = 1,
-    LW_INPUT_SOURCE_DESTROYED = 2
-};
+enum { LW_INPUT_CONNECTED = 0, LW_INPUT_DISCONNECTED = 1, LW_INPUT_SOURCE_DESTROYED = 2 };
 
 /* The input-event callback: the instance, its input, the event, and the connection type of
  * the output at the other end. */
