@@ -276,12 +276,7 @@ void MaterialMixer::Evaluate(LWNodalAccess* access, void* output, void* value) {
 }
 
 int MaterialMixer::Interface(int, LWInterface* local, void*) {
-    if (panelID() == nullptr) {
-        CreateViewXPanel(controls, data, hints, false);
-    }
-    if (local != nullptr) {
-        local->panel = panelID();
-    }
+    provideViewXPanel(local, controls, data, hints);
     return 0;
 }
 

@@ -174,13 +174,9 @@ const char* SimpleCCNode::NewTime(int, double time) {
 }
 
 int SimpleCCNode::Interface(int, LWInterface* local, void*) {
-    if (panelID() == nullptr) {
-        CreateViewXPanel(controls, data, hints, false);
+    if (provideViewXPanel(local, controls, data, hints)) {
         // The Default button finds its corrector here.
         m_panel.setData(DefaultID, m_corrector.get());
-    }
-    if (local != nullptr) {
-        local->panel = panelID();
     }
     return 0;
 }

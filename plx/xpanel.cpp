@@ -81,6 +81,18 @@ int XPanelInterface::Interface(int, LWInterface*, void*) {
     return 0;
 }
 
+bool XPanelInterface::provideViewXPanel(LWInterface* local, LWXPanelControl* controls,
+                                        LWXPanelDataDesc* data, void** hints) {
+    const bool building = !m_panel.exists();
+    if (building) {
+        CreateViewXPanel(controls, data, hints, false);
+    }
+    if (local != nullptr) {
+        local->panel = m_panel.id();
+    }
+    return building;
+}
+
 void XPanelInterface::CreateViewXPanel(LWXPanelControl* controls, LWXPanelDataDesc* data,
                                        void** hints, bool owned) {
     m_panel.create(LWXP_PANEL_VIEW, controls, owned);

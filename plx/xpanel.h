@@ -105,6 +105,11 @@ public:
 
     LWXPanelID panelID() const { return m_panel.id(); }
 
+    // What a server's Interface does: builds its view panel on the first call (not owned, as
+    // every node's) and hands the panel ID back in the record. True when this call built it.
+    bool provideViewXPanel(LWInterface* local, LWXPanelControl* controls, LWXPanelDataDesc* data,
+                           void** hints);
+
     // The host's callbacks. Each reaches the object from the instance or the panel's own data
     // and does nothing when there is none.
     static void* CB_DataGet(void* instance, unsigned int id);

@@ -59,10 +59,7 @@ public:
     }
 
     int Interface(int, LWInterface* local, void*) override {
-        if (panelID() == nullptr) {
-            CreateViewXPanel(controls, data, hints, false);
-        }
-        local->panel = panelID();
+        provideViewXPanel(local, controls, data, hints);
         return 0;
     }
 
