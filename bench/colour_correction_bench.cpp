@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "host/host.h"
-#include "host/sample.h"
+#include "host/core/host.h"
+#include "host/nodes/sample.h"
 #include "nodes/ColourCorrection.h"
 #include "tests/support/hue_wrap_loop.h"
 #include "tests/support/paths.h"

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "host/host.h"
-#include "host/sample.h"
+#include "host/core/host.h"
+#include "host/nodes/sample.h"
 #include "tests/support/paths.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "host/io/data_file.h"
 #include "host/io/value_text.h"
-#include "host/parameter_blocks.h"
+#include "host/parameters/parameter_blocks.h"
 
 namespace quarn::host::io {
 

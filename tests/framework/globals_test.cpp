@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "host/host.h"
+#include "host/core/host.h"
 #include "plx/globals.h"
 #include "plx/lightwave.h"
 #include "plx/message.h"

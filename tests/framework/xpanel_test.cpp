@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "host/png_file.h"
-#include "host/xpanel_driver.h"
-#include "host/xpanel_renderer.h"
+#include "host/panels/png_file.h"
+#include "host/panels/xpanel_driver.h"
+#include "host/panels/xpanel_renderer.h"
 #include "tests/support/test_host.h"
 #include "tests/support/test_panels.h"
 

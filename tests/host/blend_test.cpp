@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "host/node_services.h"
+#include "host/nodes/node_services.h"
 
 namespace quarn::test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "host/channel_groups.h"
+#include "host/parameters/channel_groups.h"
 
 namespace quarn::test {
 namespace {

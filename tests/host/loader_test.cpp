@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/core/host.h"
 #include "tests/support/paths.h"
 
 namespace quarn::test {
@@ -29,10 +29,12 @@ void PrintTo(const Refusal& value, std::ostream* out) {
 std::string truncatedModule() {
     const std::string source = flavourModules().front();
     std::string target = moduleFile("truncated-copy");
+    // Only the head of the module: the rest is what the truncation takes away.
     std::ifstream in(source, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<char> head(600);
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(std::min<std::size_t>(bytes.size(), 600)));
+    out.write(head.data(), in.gcount());
     return target;
 }
 

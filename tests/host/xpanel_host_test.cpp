@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/bitmap_font.h"
-#include "host/host.h"
-#include "host/xpanel_drawing.h"
-#include "host/xpanel_hints.h"
+#include "host/panels/bitmap_font.h"
+#include "host/core/host.h"
+#include "host/panels/xpanel_drawing.h"
+#include "host/panels/xpanel_hints.h"
 
 namespace quarn::test {
 namespace {

@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "host/blend.h"
+#include "host/nodes/blend.h"
 #include "host/io/data_file.h"
-#include "host/xpanel_driver.h"
+#include "host/panels/xpanel_driver.h"
 #include "tests/support/node_host.h"
 #include "tests/support/stored_host.h"
 

@@ -14,7 +14,7 @@
 
 #include "host/io/data_file.h"
 #include "host/io/dump.h"
-#include "host/xpanel_driver.h"
+#include "host/panels/xpanel_driver.h"
 #include "nodes/SimpleColourCorrector.h"
 #include "tests/support/hex_fixture.h"
 #include "tests/support/node_host.h"

@@ -10,7 +10,7 @@
 
 #include "host/io/binary_form.h"
 #include "host/io/text_form.h"
-#include "host/parameter_blocks.h"
+#include "host/parameters/parameter_blocks.h"
 #include "tests/support/stored_blocks.h"
 #include "tests/support/stored_host.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
-#include "host/sample.h"
+#include "host/core/host.h"
+#include "host/nodes/sample.h"
 #include "tests/support/paths.h"
 
 namespace quarn::test {

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string>
 
-#include "host/bitmap_font.h"
-#include "host/png_file.h"
-#include "host/raster.h"
+#include "host/panels/bitmap_font.h"
+#include "host/panels/png_file.h"
+#include "host/panels/raster.h"
 #include "resources/logo.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "host/host.h"
+#include "host/core/host.h"
 
 namespace quarn::tool {
 

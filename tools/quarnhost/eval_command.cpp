@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
-#include "host/panel_subject.h"
-#include "host/xpanel_driver.h"
+#include "host/core/host.h"
+#include "host/panels/panel_subject.h"
+#include "host/panels/xpanel_driver.h"
 #include "tools/quarnhost/commands.h"
 #include "tools/quarnhost/eval_session.h"
 #include "tools/quarnhost/messages.h"

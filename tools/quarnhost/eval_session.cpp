@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "host/sample.h"
+#include "host/nodes/sample.h"
 #include "tools/quarnhost/text_values.h"
 
 namespace quarn::tool {

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
-#include "host/host.h"
+#include "host/core/host.h"
 
 namespace quarn::tool {
 

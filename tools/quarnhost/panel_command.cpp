@@ -4,11 +4,11 @@
 #include <iostream>
 #include <string>
 
-#include "host/host.h"
-#include "host/panel_subject.h"
-#include "host/png_file.h"
-#include "host/xpanel_driver.h"
-#include "host/xpanel_renderer.h"
+#include "host/core/host.h"
+#include "host/panels/panel_subject.h"
+#include "host/panels/png_file.h"
+#include "host/panels/xpanel_driver.h"
+#include "host/panels/xpanel_renderer.h"
 #include "tools/quarnhost/commands.h"
 #include "tools/quarnhost/messages.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/xpanel_driver.h"
+#include "host/panels/xpanel_driver.h"
 
 namespace quarn::tool {
 

@@ -1,0 +1,107 @@
+#include "host/core/host.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "host/nodes/node_services.h"
+#include "host/parameters/parameter_service.h"
+#include "hostapi/lwhost.h"
+#include "hostapi/lwmessage.h"
+#include "hostapi/lwxpanel.h"
+
+namespace quarn::host {
+
+std::atomic<Host*> Host::s_active{nullptr};
+
+namespace {
+
+void* lookup(const char* name, int useMode) {
+    Host* host = Host::active();
+    return host != nullptr ? host->globals().lookup(name, useMode) : nullptr;
+}
+
+void* wordAsPointer(std::uint32_t word) {
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(word));
+}
+
+} // namespace
+
+Host::Host(HostIdentity identity) : m_identity(identity) {
+    Host* expected = nullptr;
+    if (!s_active.compare_exchange_strong(expected, this)) {
+        throw std::logic_error("another reference host is already active in this process");
+    }
+    offerServices();
+    connectPanelsToParameters();
+}
+
+Host::~Host() {
+    unloadAll();
+    s_active.store(nullptr);
+}
+
+GlobalFunc* Host::globalFunction() {
+    return &lookup;
+}
+
+void Host::setVersion(unsigned major, unsigned minor) {
+    m_identity.major = major;
+    m_identity.minor = minor;
+}
+
+LoadedModule& Host::load(const std::string& path) {
+    m_modules.push_back(std::make_unique<LoadedModule>(path));
+    return *m_modules.back();
+}
+
+void Host::unloadAll() {
+    // Panels call into their instances and instances live in the modules' code, so panels go
+    // first, then nodes, then the modules.
+    m_xpanels.destroyAll();
+    m_nodeGraph.clear();
+    // Last loaded, first unloaded, as a host tears down.
+    while (!m_modules.empty()) {
+        m_modules.pop_back();
+    }
+}
+
+void Host::offerServices() {
+    m_globals.offer(LW_PRODUCT_INFO_GLOBAL,
+                    [this] { return wordAsPointer(m_identity.productWord()); });
+    m_globals.offer(LW_SYSTEM_ID_GLOBAL, [this] { return wordAsPointer(m_identity.systemWord()); });
+    m_globals.offer(LW_MESSAGE_GLOBAL, [] { return static_cast<void*>(MessageService::table()); });
+    m_globals.offer(LW_INSTANCE_UPDATE_GLOBAL,
+                    [] { return reinterpret_cast<void*>(InstanceUpdateService::function()); });
+    m_globals.offer(LWXPANEL_GLOBAL, [] { return static_cast<void*>(XPanelService::table()); });
+    offerNodeServices(m_globals);
+    offerParameterServices(m_globals);
+}
+
+void Host::connectPanelsToParameters() {
+    ParameterAccess& access = m_xpanels.parameters();
+    access.read = [this](void* id) -> std::optional<std::vector<double>> {
+        const std::optional<ParameterInfo> info = m_parameters.info(id);
+        if (!info) {
+            return std::nullopt;
+        }
+        std::array<double, 3> value{};
+        m_parameters.getValue(id, m_parameters.editTime(), value.data());
+        return std::vector<double>(value.begin(), value.begin() + info->components);
+    };
+    access.write = [this](void* id, const std::vector<double>& values) {
+        if (!m_parameters.contains(id) || values.empty()) {
+            return false;
+        }
+        // One number given for three components sets all three, as a slider does.
+        std::array<double, 3> value{values[0], values[0], values[0]};
+        for (std::size_t i = 1; i < values.size() && i < value.size(); ++i) {
+            value[i] = values[i];
+        }
+        return m_parameters.setValue(id, value.data()) > 0;
+    };
+}
+
+} // namespace quarn::host

@@ -1,0 +1,77 @@
+// One run of the reference host: its globals, its identification, what the module told it,
+// and the modules it loaded.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/parameters/channel_groups.h"
+#include "host/core/global_registry.h"
+#include "host/core/host_identity.h"
+#include "host/core/instance_update.h"
+#include "host/core/loader.h"
+#include "host/core/message_service.h"
+#include "host/nodes/node_graph.h"
+#include "host/parameters/parameters.h"
+#include "host/panels/xpanel_service.h"
+#include "hostapi/lwtypes.h"
+
+namespace quarn::host {
+
+class Host {
+public:
+    // Becomes the active host: the global lookup the modules hold reaches this object. Only
+    // one host is active at a time; a second throws std::logic_error.
+    explicit Host(HostIdentity identity = {});
+    // Destroys the panels left open, then its nodes, unloads its modules (shutting each
+    // down), then stops being the active host.
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    static Host* active() { return s_active.load(); }
+    // The global-lookup function handed to every activation.
+    static GlobalFunc* globalFunction();
+
+    GlobalRegistry& globals() { return m_globals; }
+    const GlobalRegistry& globals() const { return m_globals; }
+    MessageService& messages() { return m_messages; }
+    const MessageService& messages() const { return m_messages; }
+    InstanceUpdateService& instanceUpdates() { return m_instanceUpdates; }
+    const InstanceUpdateService& instanceUpdates() const { return m_instanceUpdates; }
+    ChannelGroups& channelGroups() { return m_channelGroups; }
+    XPanelService& xpanels() { return m_xpanels; }
+    const XPanelService& xpanels() const { return m_xpanels; }
+    NodeGraph& nodes() { return m_nodeGraph; }
+    Parameters& parameters() { return m_parameters; }
+
+    const HostIdentity& identity() const { return m_identity; }
+    void setIdentity(const HostIdentity& identity) { m_identity = identity; }
+    void setVersion(unsigned major, unsigned minor);
+    void setProgram(Program program) { m_identity.program = program; }
+
+    // Loads a module file; the host keeps it loaded until it is destroyed or unloads it.
+    LoadedModule& load(const std::string& path);
+    void unloadAll();
+
+private:
+    void offerServices();
+    // Panels show and edit animatable values through the parameter service.
+    void connectPanelsToParameters();
+
+    static std::atomic<Host*> s_active;
+
+    HostIdentity m_identity;
+    GlobalRegistry m_globals;
+    MessageService m_messages;
+    InstanceUpdateService m_instanceUpdates;
+    ChannelGroups m_channelGroups;
+    XPanelService m_xpanels;
+    NodeGraph m_nodeGraph{m_channelGroups};
+    Parameters m_parameters{m_channelGroups};
+    std::vector<std::unique_ptr<LoadedModule>> m_modules;
+};
+
+} // namespace quarn::host

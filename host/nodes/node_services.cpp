@@ -1,0 +1,150 @@
+#include "host/nodes/node_services.h"
+
+#include "host/nodes/blend.h"
+#include "host/core/host.h"
+
+namespace quarn::host {
+
+namespace {
+
+Node* findNode(NodeID node) {
+    Host* host = Host::active();
+    return host != nullptr ? host->nodes().find(node) : nullptr;
+}
+
+extern "C" const char* nodeName(NodeID node) {
+    const Node* found = findNode(node);
+    return found != nullptr ? found->name().c_str() : nullptr;
+}
+
+extern "C" const char* nodeServerName(NodeID node) {
+    const Node* found = findNode(node);
+    return found != nullptr ? found->serverName().c_str() : nullptr;
+}
+
+extern "C" LWChanGroupID nodeChannelGroup(NodeID node) {
+    const Node* found = findNode(node);
+    return found != nullptr ? found->channelGroup() : nullptr;
+}
+
+// Components 0 to 1 to the editor's 0 to 255; NaN counts as 0.
+int toByte(double component) {
+    const double scaled = component * 255.0 + 0.5;
+    return scaled >= 255.0 ? 255 : scaled >= 0.0 ? static_cast<int>(scaled) : 0;
+}
+
+extern "C" void nodeSetColour(NodeID node, const double colour[3]) {
+    if (Node* found = findNode(node); found != nullptr && colour != nullptr) {
+        found->setColour(toByte(colour[0]), toByte(colour[1]), toByte(colour[2]));
+    }
+}
+
+extern "C" void nodeSetColourRGB(NodeID node, int red, int green, int blue) {
+    if (Node* found = findNode(node)) {
+        found->setColour(red, green, blue);
+    }
+}
+
+extern "C" void nodeSetPreviewType(NodeID node, int type) {
+    if (Node* found = findNode(node)) {
+        found->setPreviewType(type);
+    }
+}
+
+extern "C" void nodeUpdatePreview(NodeID node) {
+    if (Node* found = findNode(node)) {
+        found->updatePreview();
+    }
+}
+
+NodeInputID createInput(NodeID node, ConnectionType type, const char* name,
+                        NodeInputEventFunc* event, int table) {
+    Host* host = Host::active();
+    return host != nullptr ? host->nodes().createInput(node, type, name, event, table) : nullptr;
+}
+
+extern "C" NodeInputID inputCreate1(NodeID node, ConnectionType type, const char* name,
+                                    NodeInputEventFunc* event) {
+    return createInput(node, type, name, event, 1);
+}
+
+extern "C" NodeInputID inputCreate2(NodeID node, ConnectionType type, const char* name,
+                                    NodeInputEventFunc* event) {
+    return createInput(node, type, name, event, 2);
+}
+
+extern "C" void inputDestroy(NodeID node, NodeInputID input) {
+    if (Host* host = Host::active()) {
+        host->nodes().destroyInput(node, input);
+    }
+}
+
+// The evaluation path: no lookup, no lock; the handle is the host's own input.
+extern "C" int inputEvaluate(NodeInputID input, LWNodalAccess* access, void* value) {
+    return input != nullptr ? static_cast<const NodeInput*>(input)->evaluate(access, value) : 0;
+}
+
+extern "C" int inputCheck(NodeInputID input) {
+    return input != nullptr && static_cast<const NodeInput*>(input)->connected() ? 1 : 0;
+}
+
+extern "C" NodeOutputID outputCreate(NodeID node, ConnectionType type, const char* name) {
+    Host* host = Host::active();
+    return host != nullptr ? host->nodes().createOutput(node, type, name) : nullptr;
+}
+
+extern "C" void outputDestroy(NodeID node, NodeOutputID output) {
+    if (Host* host = Host::active()) {
+        host->nodes().destroyOutput(node, output);
+    }
+}
+
+extern "C" void outputSetValue(NodeValue value, const void* result) {
+    if (value != nullptr && result != nullptr) {
+        auto* slot = static_cast<EvaluationSlot*>(value);
+        slot->value.assign(result);
+        slot->set = true;
+    }
+}
+
+extern "C" void utilityBlend(double result[3], const double background[3],
+                             const double foreground[3], double alpha, int mode) {
+    blend(result, background, foreground, alpha, mode);
+}
+
+const LWNodeFuncs nodeTable{&nodeName,         &nodeServerName,   &nodeChannelGroup,
+                            &nodeSetColour,    &nodeSetColourRGB, &nodeSetPreviewType,
+                            &nodeUpdatePreview};
+const LWNodeInputFuncs inputTable1{&inputCreate1, &inputDestroy, &inputEvaluate, &inputCheck};
+const LWNodeInputFuncs inputTable2{&inputCreate2, &inputDestroy, &inputEvaluate, &inputCheck};
+const LWNodeOutputFuncs outputTable{&outputCreate, &outputDestroy, &outputSetValue};
+const LWNodeUtilityFuncs utilityTable{&utilityBlend};
+
+void* asService(const void* table) {
+    return const_cast<void*>(table);
+}
+
+} // namespace
+
+const LWNodeFuncs* nodeFuncs() {
+    return &nodeTable;
+}
+const LWNodeInputFuncs* nodeInputFuncs(int version) {
+    return version == 2 ? &inputTable2 : &inputTable1;
+}
+const LWNodeOutputFuncs* nodeOutputFuncs() {
+    return &outputTable;
+}
+const LWNodeUtilityFuncs* nodeUtilityFuncs() {
+    return &utilityTable;
+}
+
+void offerNodeServices(GlobalRegistry& globals) {
+    globals.offer(LW_NODE_FUNCS_GLOBAL, [] { return asService(nodeFuncs()); });
+    globals.offer(LW_NODE_INPUT_FUNCS_GLOBAL, [] { return asService(nodeInputFuncs(1)); });
+    globals.offer(LW_NODE_INPUT_FUNCS_GLOBAL_2, [] { return asService(nodeInputFuncs(2)); });
+    globals.offer(LW_NODE_OUTPUT_FUNCS_GLOBAL, [] { return asService(nodeOutputFuncs()); });
+    globals.offer(LW_NODE_UTILITY_FUNCS_GLOBAL, [] { return asService(nodeUtilityFuncs()); });
+}
+
+} // namespace quarn::host

@@ -1,0 +1,66 @@
+// One instance of a server with its panel open, for programs that show or drive a server's
+// panel: the instance is created through the server's handler class, the panel through its
+// interface class, and both go again, panel first, when the subject goes.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "host/core/host.h"
+#include "hostapi/lwxpanel.h"
+
+namespace quarn::host {
+
+// A server or panel that cannot be had, with the reason.
+class PanelError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// An instance the host made for a panel; destroying it destroys the instance.
+class PanelInstance {
+public:
+    virtual ~PanelInstance() = default;
+    virtual LWInstance instance() const = 0;
+};
+
+// Makes an instance of a server of one handler class. Throws PanelError when it cannot.
+using InstanceMaker = std::function<std::unique_ptr<PanelInstance>(Host&, const LoadedModule&,
+                                                                   const ServerInfo& handler)>;
+
+class PanelSubject {
+public:
+    // The interface class of the server: the first of its records whose class ends in
+    // "Interface"; its handler class has the same name ending in "Handler".
+    PanelSubject(Host& host, const LoadedModule& module, const std::string& server);
+    // Opens the panel of an instance the caller keeps (a node of the graph); the panel goes
+    // with the subject, the instance stays.
+    PanelSubject(Host& host, const LoadedModule& module, const std::string& server,
+                 LWInstance instance);
+    ~PanelSubject();
+    PanelSubject(const PanelSubject&) = delete;
+    PanelSubject& operator=(const PanelSubject&) = delete;
+
+    LWXPanelID panel() const { return m_panel; }
+    const std::string& interfaceClass() const { return m_interfaceClass; }
+
+    // Handler classes whose instances need more than their instance table get their own
+    // maker; "NodeHandler" servers become nodes of the host's graph; every other class gets the
+    // generic one, which activates the class with a record that starts with the instance table
+    // and creates with no context.
+    static void addMaker(const std::string& handlerClass, InstanceMaker maker);
+
+private:
+    static const ServerInfo& interfaceServer(const LoadedModule& module, const std::string& server);
+    void open(const LoadedModule& module, const std::string& server, LWInstance instance);
+
+    Host& m_host;
+    std::string m_interfaceClass;
+    std::unique_ptr<PanelInstance> m_instance;
+    LWXPanelID m_panel = nullptr;
+};
+
+} // namespace quarn::host
