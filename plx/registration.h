@@ -2,6 +2,8 @@
 // interface record, with one server name and one tag list.
 #pragma once
 
+#include "plx/lwpanel_adaptor.h"
+#include "plx/master_handler.h"
 #include "plx/node_adaptor.h"
 #include "plx/server.h"
 #include "plx/xpanel_adaptor.h"
@@ -14,6 +16,24 @@ template <class T, int Max, int Min>
 bool RegisterXPanelNode(const char* name, ServerTagInfo* tags) {
     LWServer::AddPlugin("NodeHandler", name, &NodeAdaptor<T, Max, Min>::Activate, tags);
     LWServer::AddPlugin("NodeInterface", name, &XPanelAdaptor<T>::Interface, tags);
+    return true;
+}
+
+// A master class T with a classic options panel.
+template <class T>
+bool RegisterLWPanelMaster(const char* name, ServerTagInfo* tags) {
+    LWServer::AddPlugin(LWMASTER_HANDLER_CLASS, name,
+                        &MasterAdaptor<T, LWMASTER_TYPE_SCENE>::Activate, tags);
+    LWServer::AddPlugin(LWMASTER_INTERFACE_CLASS, name, &LWPanelAdaptor<T>::Interface, tags);
+    return true;
+}
+
+// A master class T with an XPanel for its options.
+template <class T>
+bool RegisterXPanelMaster(const char* name, ServerTagInfo* tags) {
+    LWServer::AddPlugin(LWMASTER_HANDLER_CLASS, name,
+                        &MasterAdaptor<T, LWMASTER_TYPE_SCENE>::Activate, tags);
+    LWServer::AddPlugin(LWMASTER_INTERFACE_CLASS, name, &XPanelAdaptor<T>::Interface, tags);
     return true;
 }
 
