@@ -10,6 +10,7 @@
 #include "host/parameters/parameter_service.h"
 #include "hostapi/lwhost.h"
 #include "hostapi/lwmessage.h"
+#include "hostapi/lwpanel.h"
 #include "hostapi/lwxpanel.h"
 
 namespace quarn::host {
@@ -36,6 +37,7 @@ Host::Host(HostIdentity identity) : m_identity(identity) {
     }
     offerServices();
     connectPanelsToParameters();
+    offerMasterPanelSubjects();
 }
 
 Host::~Host() {
@@ -61,6 +63,9 @@ void Host::unloadAll() {
     // Panels call into their instances and instances live in the modules' code, so panels go
     // first, then nodes, then the modules.
     m_xpanels.destroyAll();
+    // Masters may still use their classic panels while they go.
+    m_masters.endRun();
+    m_lwpanels.destroyAll();
     m_nodeGraph.clear();
     // Last loaded, first unloaded, as a host tears down.
     while (!m_modules.empty()) {
@@ -76,6 +81,8 @@ void Host::offerServices() {
     m_globals.offer(LW_INSTANCE_UPDATE_GLOBAL,
                     [] { return reinterpret_cast<void*>(InstanceUpdateService::function()); });
     m_globals.offer(LWXPANEL_GLOBAL, [] { return static_cast<void*>(XPanelService::table()); });
+    m_globals.offer(LWPANEL_SERVICES_GLOBAL,
+                    [] { return static_cast<void*>(LWPanelService::table()); });
     offerNodeServices(m_globals);
     offerParameterServices(m_globals);
 }

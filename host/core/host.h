@@ -13,8 +13,10 @@
 #include "host/core/instance_update.h"
 #include "host/core/loader.h"
 #include "host/core/message_service.h"
+#include "host/masters/master_service.h"
 #include "host/nodes/node_graph.h"
 #include "host/parameters/parameters.h"
+#include "host/panels/lwpanel_service.h"
 #include "host/panels/xpanel_service.h"
 #include "hostapi/lwtypes.h"
 
@@ -25,8 +27,8 @@ public:
     // Becomes the active host: the global lookup the modules hold reaches this object. Only
     // one host is active at a time; a second throws std::logic_error.
     explicit Host(HostIdentity identity = {});
-    // Destroys the panels left open, then its nodes, unloads its modules (shutting each
-    // down), then stops being the active host.
+    // Destroys the panels left open, ends the masters' run, then destroys its nodes, unloads
+    // its modules (shutting each down), then stops being the active host.
     ~Host();
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
@@ -44,6 +46,9 @@ public:
     ChannelGroups& channelGroups() { return m_channelGroups; }
     XPanelService& xpanels() { return m_xpanels; }
     const XPanelService& xpanels() const { return m_xpanels; }
+    LWPanelService& lwpanels() { return m_lwpanels; }
+    const LWPanelService& lwpanels() const { return m_lwpanels; }
+    MasterService& masters() { return m_masters; }
     NodeGraph& nodes() { return m_nodeGraph; }
     Parameters& parameters() { return m_parameters; }
 
@@ -69,6 +74,8 @@ private:
     InstanceUpdateService m_instanceUpdates;
     ChannelGroups m_channelGroups;
     XPanelService m_xpanels;
+    LWPanelService m_lwpanels;
+    MasterService m_masters;
     NodeGraph m_nodeGraph{m_channelGroups};
     Parameters m_parameters{m_channelGroups};
     std::vector<std::unique_ptr<LoadedModule>> m_modules;
