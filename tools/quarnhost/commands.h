@@ -22,5 +22,6 @@ Verb addListCommand(CLI::App& app);
 Verb addPanelCommand(CLI::App& app);
 Verb addEvalCommand(CLI::App& app);
 Verb addDumpCommand(CLI::App& app);
+Verb addMasterCommand(CLI::App& app);
 
 } // namespace quarn::tool

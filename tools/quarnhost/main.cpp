@@ -14,10 +14,9 @@ int run(int argc, char** argv) {
     app.allow_windows_style_options(false);
 
     const std::vector<quarn::tool::Verb> verbs = {
-        quarn::tool::addListCommand(app),
-        quarn::tool::addPanelCommand(app),
-        quarn::tool::addEvalCommand(app),
-        quarn::tool::addDumpCommand(app),
+        quarn::tool::addListCommand(app),   quarn::tool::addPanelCommand(app),
+        quarn::tool::addEvalCommand(app),   quarn::tool::addDumpCommand(app),
+        quarn::tool::addMasterCommand(app),
     };
 
     try {

@@ -2,9 +2,11 @@
 // a PNG file.
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "host/core/host.h"
+#include "host/panels/lwpanel_driver.h"
 #include "host/panels/panel_subject.h"
 #include "host/panels/png_file.h"
 #include "host/panels/xpanel_driver.h"
@@ -22,6 +24,46 @@ struct PanelOptions {
     std::string output;
     int width = 360;
 };
+
+// A master's panel: its options opened as the user opens them, an XPanel drawn like any, a
+// classic panel drawn while it is open and then closed.
+int drawMasterPanel(host::Host& host, const host::LoadedModule& module,
+                    const PanelOptions& options) {
+    std::optional<host::Raster> drawn;
+    std::size_t controls = 0;
+    try {
+        host::MasterInstance& master = host.masters().start(module, options.server);
+        host.lwpanels().setUser([&](host::LWPanelDriver& user) {
+            drawn = user.draw();
+            controls = user.panel().controls.size();
+            user.close();
+        });
+        const host::OptionsResult result = host.masters().options(master);
+        if (result.xpanel != nullptr) {
+            const host::XPanelDriver driver(host.xpanels(), result.xpanel);
+            host::PanelLayout layout;
+            layout.width = options.width;
+            drawn = host::renderPanel(driver, layout);
+            controls = driver.panel().controls.size();
+            host.xpanels().destroy(result.xpanel);
+        }
+        if (!drawn) {
+            throw host::MasterError("'" + options.server + "' built no panel");
+        }
+        host::writePng(*drawn, options.output);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "quarnhost: %s\n", error.what());
+        return 1;
+    }
+    std::cout << options.output << ": panel of '" << options.server << "', " << drawn->width()
+              << " x " << drawn->height() << " pixels, " << controls << " controls\n";
+    host.masters().endRun();
+    printMessages(host, std::cerr);
+    for (const std::string& fault : host.lwpanels().faults()) {
+        std::fprintf(stderr, "panel fault: %s\n", fault.c_str());
+    }
+    return 0;
+}
 
 int runPanel(const PanelOptions& options) {
     if (!host::pngAvailable()) {
@@ -47,6 +89,9 @@ int runPanel(const PanelOptions& options) {
         std::fprintf(stderr, "quarnhost: module '%s' has no server '%s'\n", options.module.c_str(),
                      options.server.c_str());
         return 2;
+    }
+    if (module->find(LWMASTER_HANDLER_CLASS, options.server) != nullptr) {
+        return drawMasterPanel(host, *module, options);
     }
     try {
         host::PanelSubject subject(host, *module, options.server);
