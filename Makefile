@@ -36,7 +36,7 @@ test-windows:
 
 # Each reader of outside data under libFuzzer for FUZZ_TIME seconds; any finding fails.
 FUZZ_TIME ?= 60
-FUZZ_TARGETS := object_form scene_form library_check
+FUZZ_TARGETS := object_form scene_form library_check counts_file
 fuzz:
 	@bash scripts/ensure-deps.sh fuzz
 	cmake --preset fuzz
