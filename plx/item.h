@@ -1,9 +1,12 @@
-// A named reference to one scene item.
+// A named reference to one scene item, saved with the scene and found again by name when the
+// scene is loaded into a later run of the host, whose item IDs differ.
 #pragma once
 
 #include <string>
 
+#include "hostapi/lwio.h"
 #include "hostapi/lwtypes.h"
+#include "plx/scene.h"
 #include "plx/storeable.h"
 
 namespace plx {
@@ -41,12 +44,28 @@ public:
     LWItem(const LWItem&) = default;
     LWItem& operator=(const LWItem&) = default;
     using Nameable::operator=;
-    ~LWItem() override = default;
+    virtual ~LWItem() = default;
+
+    // From the interface thread. Save refreshes the name from the host first (not in the
+    // modeller); Load looks the item up by its saved name and takes its current ID.
+    const char* Load(const LoadState& state) override;
+    const char* Save(const SaveState& state) override;
 
     LWItemID id() const { return id_; }
     void setID(LWItemID id) { id_ = id; }
     int type() const { return type_; }
     void setType(int type) { type_ = type; }
+
+    // The text a null item shows and saves.
+    static constexpr const char* noneName = "(none)";
+
+    static constexpr LWBlockIdent nameBlock{LW_BLOCK_ID('I', 'T', 'E', 'M'), "Item"};
+    static constexpr LWBlockIdent idBlock{LW_BLOCK_ID('I', 'T', 'I', 'D'), "ItemID"};
+    static constexpr LWBlockIdent typeBlock{LW_BLOCK_ID('I', 'T', 'T', 'Y'), "ItemType"};
+    static const LWBlockIdent blocks[];
+
+protected:
+    ItemInfo itemInfo_;
 
 private:
     LWItemID id_ = nullptr;

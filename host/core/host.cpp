@@ -8,6 +8,7 @@
 
 #include "host/nodes/node_services.h"
 #include "host/parameters/parameter_service.h"
+#include "host/scene/scene_services.h"
 #include "hostapi/lwhost.h"
 #include "hostapi/lwmessage.h"
 #include "hostapi/lwpanel.h"
@@ -85,6 +86,26 @@ void Host::offerServices() {
                     [] { return static_cast<void*>(LWPanelService::table()); });
     offerNodeServices(m_globals);
     offerParameterServices(m_globals);
+    offerSceneServices(m_globals, m_scene);
+}
+
+const char* Host::directoryAnswer(const char* kind) {
+    const std::optional<std::string> path = m_directories.path(kind);
+    if (!path) {
+        return nullptr;
+    }
+    m_directoryAnswer = *path;
+    return m_directoryAnswer.c_str();
+}
+
+std::vector<LWItemID> Host::renumberItems() {
+    std::vector<LWItemID> pairs = m_scene.renumber();
+    for (Node* node : m_nodeGraph.nodes()) {
+        if (auto* moduleNode = dynamic_cast<ModuleNode*>(node)) {
+            moduleNode->changeID(pairs.data());
+        }
+    }
+    return pairs;
 }
 
 void Host::connectPanelsToParameters() {

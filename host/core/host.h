@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "host/parameters/channel_groups.h"
 #include "host/core/global_registry.h"
 #include "host/core/host_identity.h"
 #include "host/core/instance_update.h"
@@ -15,9 +14,12 @@
 #include "host/core/message_service.h"
 #include "host/masters/master_service.h"
 #include "host/nodes/node_graph.h"
-#include "host/parameters/parameters.h"
 #include "host/panels/lwpanel_service.h"
 #include "host/panels/xpanel_service.h"
+#include "host/parameters/channel_groups.h"
+#include "host/parameters/parameters.h"
+#include "host/scene/directories.h"
+#include "host/scene/scene.h"
 #include "hostapi/lwtypes.h"
 
 namespace quarn::host {
@@ -51,6 +53,19 @@ public:
     MasterService& masters() { return m_masters; }
     NodeGraph& nodes() { return m_nodeGraph; }
     Parameters& parameters() { return m_parameters; }
+    Scene& scene() { return m_scene; }
+    const Scene& scene() const { return m_scene; }
+
+    // The directories plug-ins are told of; a temporary folder of the host's own until set.
+    const Directories& directories() const { return m_directories; }
+    void setDirectories(Directories directories) { m_directories = std::move(directories); }
+    // What "Directory Info" answers for kind: valid until the next question; null for a kind
+    // the host does not know.
+    const char* directoryAnswer(const char* kind);
+
+    // Gives every scene item a new ID and tells every instance that uses items (their change-ID
+    // callbacks), as a host does after it rebuilt the scene. Answers the list it sent.
+    std::vector<LWItemID> renumberItems();
 
     const HostIdentity& identity() const { return m_identity; }
     void setIdentity(const HostIdentity& identity) { m_identity = identity; }
@@ -78,6 +93,9 @@ private:
     MasterService m_masters;
     NodeGraph m_nodeGraph{m_channelGroups};
     Parameters m_parameters{m_channelGroups};
+    Scene m_scene;
+    Directories m_directories = Directories::temporary();
+    std::string m_directoryAnswer;
     std::vector<std::unique_ptr<LoadedModule>> m_modules;
 };
 

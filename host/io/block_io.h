@@ -32,6 +32,7 @@ struct BlockInfo {
     bool leaf = true;
     std::size_t size = 0;   // payload bytes (object form) or values (text form)
     bool truncated = false; // the block claims more than its enclosing block or the data holds
+    int line = 0;           // where the block begins in a text file; 0 in the object form
 };
 
 // Reads never pass the end of the current block or of the data: a short count leaves the rest

@@ -48,6 +48,7 @@ private:
         bool leaf;
         std::vector<Value> values;
         std::vector<std::size_t> children;
+        int line; // where the block begins, counting from 1
     };
     struct Open {
         std::size_t node;

@@ -102,10 +102,12 @@ TextReader::TextReader(std::span<const std::uint8_t> data) {
 }
 
 void TextReader::parse(std::string_view text) {
-    m_nodes.push_back(Node{{}, false, {}, {}});
+    m_nodes.push_back(Node{{}, false, {}, {}, 0});
     std::vector<std::size_t> path{0};
     bool first = true;
+    int lineNumber = 0;
     while (!text.empty()) {
+        ++lineNumber;
         const std::size_t newline = text.find('\n');
         std::string_view line = text.substr(0, newline);
         text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
@@ -147,7 +149,7 @@ void TextReader::parse(std::string_view text) {
             current.values.insert(current.values.end(), values.begin(), values.end());
             continue;
         }
-        Node node{named ? values.front().text : std::string(), !container, {}, {}};
+        Node node{named ? values.front().text : std::string(), !container, {}, {}, lineNumber};
         node.values.assign(values.begin() + (named ? 1 : 0), values.end());
         const std::size_t index = m_nodes.size();
         m_nodes.push_back(std::move(node));
@@ -258,7 +260,7 @@ std::optional<BlockInfo> TextReader::nextBlock() {
     const Node& node = m_nodes[child];
     enter(child);
     return BlockInfo{hexName(node.name).value_or(0), node.name, node.leaf, node.values.size(),
-                     false};
+                     false, node.line};
 }
 
 void TextReader::endBlock() {

@@ -15,6 +15,7 @@
 #include "tools/quarnhost/eval_session.h"
 #include "tools/quarnhost/messages.h"
 #include "tools/quarnhost/panel_values.h"
+#include "tools/quarnhost/scene_setup.h"
 
 namespace quarn::tool {
 
@@ -33,6 +34,7 @@ struct EvalOptions {
     bool modeller = false;
     bool json = false;
     bool trace = false;
+    std::string scene;
 };
 
 host::HostIdentity identityOf(const EvalOptions& options) {
@@ -116,6 +118,9 @@ int runEval(const EvalOptions& options) {
         const host::HostIdentity identity = identityOf(options);
         const auto [frame, time] = frameAndTime(options);
         host::Host host(identity);
+        if (!prepareScene(host, options.scene)) {
+            return 1;
+        }
         const host::LoadedModule* module = loadModule(host, options.module);
         if (module == nullptr) {
             return 1;
@@ -175,6 +180,7 @@ Verb addEvalCommand(CLI::App& app) {
     eval->add_flag("--modeller", options->modeller, "Report the modeller as the host program");
     eval->add_flag("--json", options->json, "Print one JSON object");
     eval->add_flag("--trace", options->trace, "List the inputs the node evaluated, in order");
+    addSceneOption(*eval, options->scene);
     return {eval, [options] {
                 return runEval(*options);
             }};

@@ -12,6 +12,7 @@
 #include "host/panels/xpanel_driver.h"
 #include "host/panels/xpanel_renderer.h"
 #include "tools/quarnhost/commands.h"
+#include "tools/quarnhost/scene_setup.h"
 #include "tools/quarnhost/messages.h"
 
 namespace quarn::tool {
@@ -23,6 +24,7 @@ struct PanelOptions {
     std::string server;
     std::string output;
     int width = 360;
+    std::string scene;
 };
 
 // A master's panel: its options opened as the user opens them, an XPanel drawn like any, a
@@ -74,6 +76,9 @@ int runPanel(const PanelOptions& options) {
         return 1;
     }
     host::Host host;
+    if (!prepareScene(host, options.scene)) {
+        return 1;
+    }
     const host::LoadedModule* module = nullptr;
     try {
         module = &host.load(options.module);
@@ -124,6 +129,7 @@ Verb addPanelCommand(CLI::App& app) {
     panel->add_option("-o,--output", options->output, "The PNG file to write")->required();
     panel->add_option("--width", options->width, "The panel's width in pixels")
         ->check(CLI::Range(160, 2048));
+    addSceneOption(*panel, options->scene);
     return {panel, [options] {
                 return runPanel(*options);
             }};

@@ -1,0 +1,121 @@
+// The scene behind the host: its name and render settings, the current time, its items of each
+// type in the host's order, and which camera renders which frames. Plug-ins see it through the
+// scene, time and item services (scene_services.h).
+//
+// Threads: the scene changes on the interface thread only; render threads read it while it
+// holds still.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hostapi/lwscene.h"
+
+namespace quarn::host {
+
+enum class LightKind { Distant, Point, Spot };
+
+struct SceneItem {
+    LWItemID id = nullptr;
+    int type = LWI_OBJECT;
+    std::string name;
+    std::array<double, 3> position{};
+    // Where the item points (lights and cameras): a direction, normalised when used.
+    std::array<double, 3> direction{0.0, 0.0, 1.0};
+    // Lights only.
+    LightKind lightKind = LightKind::Distant;
+    std::array<double, 3> colour{1.0, 1.0, 1.0};
+    double intensity = 1.0;
+};
+
+const char* itemTypeName(int type);
+// The type of a name as scene files and quarnhost write it ("object", "light", ...).
+std::optional<int> itemTypeFromName(const std::string& name);
+const char* lightKindName(LightKind kind);
+std::optional<LightKind> lightKindFromName(const std::string& name);
+
+class Scene {
+public:
+    // An empty scene: no items, 30 frames per second, frames 0 to 60, one render thread.
+    Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // Back to an empty scene, in place: the records the services hand out stay where they are.
+    // Item IDs handed out before are never handed out again.
+    void clear();
+    // The default scene: one camera, one light and one object (docs/host.md).
+    void makeDefault();
+
+    const std::string& name() const { return m_name; }
+    void setName(std::string name);
+    const std::string& filename() const { return m_filename; }
+    void setFilename(std::string filename);
+
+    double framesPerSecond() const { return m_record.framesPerSecond; }
+    // Positive and finite, else std::invalid_argument.
+    void setFramesPerSecond(double fps);
+    LWFrame frameStart() const { return m_record.frameStart; }
+    LWFrame frameEnd() const { return m_record.frameEnd; }
+    LWFrame frameStep() const { return m_record.frameStep; }
+    void setFrameRange(LWFrame start, LWFrame end, LWFrame step = 1);
+    void setFrameSize(int width, int height);
+    int renderThreads() const { return m_record.numThreads; }
+    void setRenderThreads(int threads);
+    int recursionDepth() const { return m_record.recursionDepth; }
+    void setRecursionDepth(int depth);
+
+    // The current time; setting one sets the other at the scene's frame rate.
+    LWTime time() const { return m_time.time; }
+    LWFrame frame() const { return m_time.frame; }
+    void setTime(LWTime time);
+    void setFrame(LWFrame frame);
+    // The frame a time falls in, and the time a frame starts, at the scene's rate.
+    LWFrame frameAt(LWTime time) const;
+    LWTime timeOf(LWFrame frame) const;
+
+    // Adds an item at the end of its type's list and answers it. The name must not be empty.
+    SceneItem& addItem(int type, std::string name);
+    // Removes an item; its ID is never handed out again.
+    bool removeItem(LWItemID id);
+    const std::vector<std::unique_ptr<SceneItem>>& items(int type) const;
+    const SceneItem* find(LWItemID id) const;
+    SceneItem* find(LWItemID id);
+    // The first item of that type with exactly that name.
+    const SceneItem* findByName(int type, const std::string& name) const;
+    const SceneItem* findByName(const std::string& name) const;
+    // Every item after item in its type's list, or null after the last (or for no item).
+    const SceneItem* next(LWItemID id) const;
+
+    // Gives every item a new ID, as a host does when it reloads or rebuilds a scene. Answers
+    // the host's change-ID list: old and new ID in pairs, closed by a null.
+    std::vector<LWItemID> renumber();
+
+    // The camera that renders from frame on (until the next such entry); the first camera of
+    // the scene when none is set for a frame.
+    void setRenderCamera(LWItemID camera, LWFrame fromFrame = 0);
+    LWItemID renderCamera(LWTime time) const;
+
+    // The records the scene and time services hand out; kept current by every change.
+    const LWSceneInfo& sceneRecord() const { return m_record; }
+    const LWTimeInfo& timeRecord() const { return m_time; }
+    // The render-camera function of the scene record (the host's services provide it).
+    void setRenderCameraFunction(LWItemID (*function)(LWTime)) { m_record.renderCamera = function; }
+
+private:
+    LWItemID nextID();
+
+    std::string m_name;
+    std::string m_filename;
+    LWSceneInfo m_record{};
+    LWTimeInfo m_time{};
+    std::array<std::vector<std::unique_ptr<SceneItem>>, LWI_TYPE_COUNT> m_items;
+    std::vector<std::pair<LWFrame, LWItemID>> m_cameraRanges;
+    std::uint64_t m_serial = 0;
+};
+
+} // namespace quarn::host

@@ -1,0 +1,34 @@
+#include "tools/quarnhost/scene_setup.h"
+
+#include <cstdio>
+
+#include "host/scene/scene_file.h"
+
+namespace quarn::tool {
+
+void addSceneOption(CLI::App& command, std::string& scenePath) {
+    command.add_option("--scene", scenePath,
+                       "A scene file in the host's text form (default: the built-in scene)");
+}
+
+bool prepareScene(host::Host& host, const std::string& scenePath) {
+    try {
+        host.setDirectories(host::Directories::perUser());
+    } catch (const std::exception& error) {
+        // Without a home the host keeps its temporary folders; plug-ins still find a directory.
+        std::fprintf(stderr, "quarnhost: %s; settings are kept for this run only\n", error.what());
+    }
+    if (scenePath.empty()) {
+        host.scene().makeDefault();
+        return true;
+    }
+    try {
+        host::readSceneFile(scenePath, host.scene());
+        return true;
+    } catch (const host::SceneFileError& error) {
+        std::fprintf(stderr, "quarnhost: cannot read scene %s\n", error.what());
+        return false;
+    }
+}
+
+} // namespace quarn::tool

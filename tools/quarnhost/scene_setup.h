@@ -1,0 +1,19 @@
+// The scene behind every verb that creates servers: the default scene, or one read from a file
+// given with --scene; and the user's own directories.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <string>
+
+#include "host/core/host.h"
+
+namespace quarn::tool {
+
+// Adds --scene FILE to a verb.
+void addSceneOption(CLI::App& command, std::string& scenePath);
+
+// Sets the host's scene (the file's, else the default one) and the user's directories. A scene
+// file the host cannot read is reported on standard error and answers false.
+bool prepareScene(host::Host& host, const std::string& scenePath);
+
+} // namespace quarn::tool
