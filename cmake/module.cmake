@@ -60,6 +60,8 @@ function(quarn_add_module flavour)
         list(REVERSE _servers)
     endif()
     quarn_add_module_file(QuarnTools-${flavour} ${flavour} ${_name} ${_servers})
+    # The platform libraries of the flavour: the real ones, or our stand-ins (platform/).
+    target_link_libraries(QuarnTools-${flavour} PRIVATE ${QUARN_PLATFORM_LIBRARIES_${flavour}})
     if(WIN32)
         set_target_properties(QuarnTools-${flavour} PROPERTIES SUFFIX ".p")
     endif()
