@@ -8,6 +8,7 @@
 
 #include "host/nodes/node_services.h"
 #include "host/parameters/parameter_service.h"
+#include "host/platform/platform_record.h"
 #include "host/scene/scene_services.h"
 #include "hostapi/lwhost.h"
 #include "hostapi/lwmessage.h"
@@ -57,6 +58,7 @@ void Host::setVersion(unsigned major, unsigned minor) {
 
 LoadedModule& Host::load(const std::string& path) {
     m_modules.push_back(std::make_unique<LoadedModule>(path));
+    watchPlatformCalls(*m_modules.back());
     return *m_modules.back();
 }
 

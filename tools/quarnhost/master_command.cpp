@@ -16,9 +16,11 @@
 #include "host/panels/png_file.h"
 #include "host/panels/xpanel_driver.h"
 #include "host/panels/xpanel_renderer.h"
+#include "host/platform/platform_record.h"
 #include "tools/quarnhost/commands.h"
 #include "tools/quarnhost/eval_session.h"
 #include "tools/quarnhost/messages.h"
+#include "tools/quarnhost/scene_setup.h"
 #include "tools/quarnhost/text_values.h"
 
 namespace quarn::tool {
@@ -46,6 +48,7 @@ struct MasterOptions {
     bool options = false;
     std::string output;
     bool json = false;
+    std::string scene;
     std::vector<Step> steps;
 };
 
@@ -257,9 +260,90 @@ std::vector<std::string> masterNames(const host::LoadedModule& module) {
     return names;
 }
 
+// A text on one line: line feeds shown as \n.
+std::string oneLine(const std::string& text) {
+    std::string shown;
+    for (char c : text) {
+        shown += c == '\n' ? std::string("\\n") : std::string(1, c);
+    }
+    return shown;
+}
+
+std::string hex(std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", value);
+    return text;
+}
+
+// What the master asked of the platform: the registry, Growl, sounds.
+void printPlatform(const host::PlatformRecord& did) {
+    for (const host::RegistryWrite& write : did.registryWrites) {
+        std::cout << "registry " << write.key << " "
+                  << (write.name.empty() ? std::string("(default)") : "'" + write.name + "'")
+                  << " = " << host::registryTypeName(write.type) << " "
+                  << host::registryValueText(write.type, write.data) << ", " << write.data.size()
+                  << (write.data.size() == 1 ? " byte\n" : " bytes\n");
+    }
+    for (const host::GrowlDelegateChange& change : did.growlDelegates) {
+        if (change.set) {
+            std::cout << "growl registered '" << change.application << "' with "
+                      << change.notifications.size()
+                      << " notifications: " << joinNames(change.notifications) << '\n';
+        }
+    }
+    for (const host::GrowlPost& post : did.growlPosts) {
+        std::cout << "growl notification '" << post.name << "'"
+                  << (post.registered ? "" : " (not registered)") << ": title '"
+                  << oneLine(post.title) << "', description '" << oneLine(post.description)
+                  << "'\n";
+    }
+    for (const host::SoundPlay& sound : did.sounds) {
+        std::cout << "sound '" << sound.sound << "', flags " << hex(sound.flags) << '\n';
+    }
+    // Withdrawals come as the run ends, after everything above.
+    for (const host::GrowlDelegateChange& change : did.growlDelegates) {
+        if (!change.set) {
+            std::cout << "growl delegate withdrawn\n";
+        }
+    }
+}
+
+nlohmann::ordered_json platformJson(const host::PlatformRecord& did) {
+    nlohmann::ordered_json delegates = nlohmann::ordered_json::array();
+    for (const host::GrowlDelegateChange& change : did.growlDelegates) {
+        delegates.push_back(change.set
+                                ? nlohmann::ordered_json{{"application", change.application},
+                                                         {"notifications", change.notifications}}
+                                : nlohmann::ordered_json(nullptr));
+    }
+    nlohmann::ordered_json posts = nlohmann::ordered_json::array();
+    for (const host::GrowlPost& post : did.growlPosts) {
+        posts.push_back({{"name", post.name},
+                         {"title", post.title},
+                         {"description", post.description},
+                         {"registered", post.registered}});
+    }
+    nlohmann::ordered_json sounds = nlohmann::ordered_json::array();
+    for (const host::SoundPlay& sound : did.sounds) {
+        sounds.push_back({{"sound", sound.sound}, {"flags", sound.flags}});
+    }
+    nlohmann::ordered_json writes = nlohmann::ordered_json::array();
+    for (const host::RegistryWrite& write : did.registryWrites) {
+        writes.push_back({{"key", write.key},
+                          {"name", write.name},
+                          {"type", host::registryTypeName(write.type)},
+                          {"value", host::registryValueText(write.type, write.data)},
+                          {"bytes", write.data.size()}});
+    }
+    return {{"growlDelegates", delegates},
+            {"growlNotifications", posts},
+            {"sounds", sounds},
+            {"registryWrites", writes}};
+}
+
 void printText(const MasterOptions& options, unsigned int flags,
                const std::vector<EventReport>& events, const PanelReport& panel,
-               const host::Host& host) {
+               const host::Host& host, const host::PlatformRecord& did) {
     int commands = 0;
     int undelivered = 0;
     for (const EventReport& event : events) {
@@ -284,6 +368,7 @@ void printText(const MasterOptions& options, unsigned int flags,
                       << " pixels\n";
         }
     }
+    printPlatform(did);
     printMessages(host, std::cerr);
     for (const std::string& fault : host.lwpanels().faults()) {
         std::cerr << "panel fault: " << fault << '\n';
@@ -295,7 +380,7 @@ void printText(const MasterOptions& options, unsigned int flags,
 
 void printJson(const MasterOptions& options, unsigned int flags, int type,
                const std::vector<EventReport>& events, const PanelReport& panel,
-               const host::Host& host) {
+               const host::Host& host, const host::PlatformRecord& did) {
     nlohmann::ordered_json eventList = nlohmann::ordered_json::array();
     for (const EventReport& event : events) {
         eventList.push_back({{"code", event.code},
@@ -317,9 +402,10 @@ void printJson(const MasterOptions& options, unsigned int flags, int type,
     std::vector<std::string> faults = host.lwpanels().faults();
     faults.insert(faults.end(), host.xpanels().faults().begin(), host.xpanels().faults().end());
     const nlohmann::ordered_json document{
-        {"server", options.server}, {"type", type},       {"flags", flags},
-        {"events", eventList},      {"panel", panelJson}, {"messages", messagesJson(host)},
-        {"faults", faults}};
+        {"server", options.server}, {"type", type},
+        {"flags", flags},           {"events", eventList},
+        {"panel", panelJson},       {"messages", messagesJson(host)},
+        {"faults", faults},         {"platform", platformJson(did)}};
     std::cout << document.dump(2) << '\n';
 }
 
@@ -332,6 +418,10 @@ int runMaster(const MasterOptions& options) {
         return 1;
     }
     host::Host host;
+    if (!readScene(host, options.scene)) {
+        return 1;
+    }
+    const host::PlatformRecord before = host::platformRecord();
     const host::LoadedModule* module = loadModule(host, options.module);
     if (module == nullptr) {
         return 1;
@@ -383,10 +473,11 @@ int runMaster(const MasterOptions& options) {
     }
     // The run ends: the master goes, and writes what it keeps.
     host.masters().endRun();
+    const host::PlatformRecord did = host::platformRecord().since(before);
     if (options.json) {
-        printJson(options, flags, type, events, panel, host);
+        printJson(options, flags, type, events, panel, host, did);
     } else {
-        printText(options, flags, events, panel, host);
+        printText(options, flags, events, panel, host, did);
     }
     return 0;
 }
@@ -416,6 +507,7 @@ Verb addMasterCommand(CLI::App& app) {
         ->allow_extra_args(false);
     master->add_option("-o,--output", options->output, "Draw the panel into this PNG file");
     master->add_flag("--json", options->json, "Print one JSON object");
+    addSceneOption(*master, options->scene);
     return {master, [options, master] {
                 try {
                     options->steps = stepsInOrder(*master, *options);
