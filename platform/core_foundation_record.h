@@ -15,8 +15,9 @@ struct ObjectCounts {
 
 ObjectCounts objectCounts();
 
-// Makes every conversion of a C text fail, as a Core Foundation that cannot take the bytes
-// would: the string stays as it was. For tests of the callers' fallback.
+// Makes every conversion of a C text holding a byte outside ASCII fail, as a Core Foundation
+// that cannot take those bytes would: the string stays as it was. For tests of the callers'
+// fallback.
 void refuseConversions(bool refuse);
 
 } // namespace platform::cf

@@ -31,9 +31,22 @@ struct State {
     bool refuseConversions = false;
 };
 
+
 State& state() {
     static State* s = new State; // outlives every static that still holds an object
     return *s;
+}
+
+bool refused(const char* text) {
+    if (!state().refuseConversions || text == nullptr) {
+        return false;
+    }
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (static_cast<unsigned char>(*c) >= 0x80) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -380,7 +393,7 @@ CFMutableStringRef CFStringCreateMutable(CFAllocatorRef, CFIndex) {
 void CFStringAppendCString(CFMutableStringRef string, const char* text, CFStringEncoding encoding) {
     std::lock_guard guard(lock());
     std::u16string decoded;
-    if (string == nullptr || string->constant || state().refuseConversions ||
+    if (string == nullptr || string->constant || refused(text) ||
         !decode(text, encoding, decoded)) {
         return;
     }
@@ -391,7 +404,7 @@ CFStringRef CFStringCreateWithCString(CFAllocatorRef, const char* text, CFString
     std::u16string decoded;
     {
         std::lock_guard guard(lock());
-        if (state().refuseConversions || !decode(text, encoding, decoded)) {
+        if (refused(text) || !decode(text, encoding, decoded)) {
             return nullptr;
         }
     }
