@@ -2,6 +2,8 @@
 # order, and that order is the order of the host's server table. Units that register nothing
 # (parts of a node) sit beside their node; their place does not matter.
 set(_nodes ${PROJECT_SOURCE_DIR}/nodes)
+set(_masters ${PROJECT_SOURCE_DIR}/masters)
+set(_command_stats ${_masters}/CommandStats.cpp ${_masters}/CommandCounts.cpp)
 set(_simple_cc
     ${_nodes}/ColourCorrection.cpp
     ${_nodes}/SimpleColourCorrector.cpp
@@ -9,8 +11,10 @@ set(_simple_cc
 set(QUARN_SERVER_SOURCES_mac
     ${_nodes}/MaterialMixer.cpp ${_nodes}/MaterialComponent.cpp
     ${_simple_cc}
+    ${_command_stats}
     ${_nodes}/ChannelBlender.cpp)
 set(QUARN_SERVER_SOURCES_windows
     ${_nodes}/ChannelBlender.cpp
+    ${_command_stats}
     ${_nodes}/MaterialMixer.cpp ${_nodes}/MaterialComponent.cpp
     ${_simple_cc})
