@@ -19,6 +19,7 @@
 #include "tools/quarnhost/commands.h"
 #include "tools/quarnhost/eval_session.h"
 #include "tools/quarnhost/messages.h"
+#include "tools/quarnhost/scene_setup.h"
 #include "tools/quarnhost/text_values.h"
 
 namespace quarn::tool {
@@ -46,6 +47,8 @@ struct MasterOptions {
     bool options = false;
     std::string output;
     bool json = false;
+    std::string scene;
+    std::string settings;
     std::vector<Step> steps;
 };
 
@@ -332,6 +335,16 @@ int runMaster(const MasterOptions& options) {
         return 1;
     }
     host::Host host;
+    if (!prepareScene(host, options.scene)) {
+        return 1;
+    }
+    if (!options.settings.empty()) {
+        // Only the settings are the caller's; the other kinds live for this run.
+        host::Directories directories = host::Directories::temporary();
+        directories.set("Settings", options.settings);
+        directories.ensure("Settings");
+        host.setDirectories(std::move(directories));
+    }
     const host::LoadedModule* module = loadModule(host, options.module);
     if (module == nullptr) {
         return 1;
@@ -415,7 +428,10 @@ Verb addMasterCommand(CLI::App& app) {
                      "LABEL=PATH: choose PATH in the file requester of a file button")
         ->allow_extra_args(false);
     master->add_option("-o,--output", options->output, "Draw the panel into this PNG file");
+    master->add_option("--settings", options->settings,
+                       "The host's settings directory (default: the user's own)");
     master->add_flag("--json", options->json, "Print one JSON object");
+    addSceneOption(*master, options->scene);
     return {master, [options, master] {
                 try {
                     options->steps = stepsInOrder(*master, *options);
