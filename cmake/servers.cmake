@@ -3,6 +3,7 @@
 # (parts of a node) sit beside their node; their place does not matter.
 set(_nodes ${PROJECT_SOURCE_DIR}/nodes)
 set(_masters ${PROJECT_SOURCE_DIR}/masters)
+set(_command_stats ${_masters}/CommandStats.cpp ${_masters}/CommandCounts.cpp)
 set(_simple_cc
     ${_nodes}/ColourCorrection.cpp
     ${_nodes}/SimpleColourCorrector.cpp
@@ -11,9 +12,11 @@ set(QUARN_SERVER_SOURCES_mac
     ${_nodes}/MaterialMixer.cpp ${_nodes}/MaterialComponent.cpp
     ${_simple_cc}
     ${_masters}/GrowlMaster.cpp
+    ${_command_stats}
     ${_nodes}/ChannelBlender.cpp)
 set(QUARN_SERVER_SOURCES_windows
     ${_nodes}/ChannelBlender.cpp
+    ${_command_stats}
     ${_nodes}/MaterialMixer.cpp ${_nodes}/MaterialComponent.cpp
     ${_masters}/PlaySoundMaster.cpp
     ${_simple_cc})

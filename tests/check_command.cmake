@@ -1,5 +1,9 @@
 # Runs one command and checks its exit code and what it printed.
 #   -DCOMMAND="prog;arg;..." [-DEMULATOR=wine] -DCODE=n [-DSTDOUT=regex] [-DSTDERR=regex]
+#   [-DREMOVE=path]: removed first, so a command that keeps files starts afresh
+if(DEFINED REMOVE)
+    file(REMOVE_RECURSE "${REMOVE}")
+endif()
 execute_process(COMMAND ${EMULATOR} ${COMMAND}
     RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 string(REPLACE "\r\n" "\n" out "${out}")

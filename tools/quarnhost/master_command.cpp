@@ -49,6 +49,7 @@ struct MasterOptions {
     std::string output;
     bool json = false;
     std::string scene;
+    std::string settings;
     std::vector<Step> steps;
 };
 
@@ -418,8 +419,15 @@ int runMaster(const MasterOptions& options) {
         return 1;
     }
     host::Host host;
-    if (!readScene(host, options.scene)) {
+    if (!prepareScene(host, options.scene)) {
         return 1;
+    }
+    if (!options.settings.empty()) {
+        // Only the settings are the caller's; the other kinds live for this run.
+        host::Directories directories = host::Directories::temporary();
+        directories.set("Settings", options.settings);
+        directories.ensure("Settings");
+        host.setDirectories(std::move(directories));
     }
     const host::PlatformRecord before = host::platformRecord();
     const host::LoadedModule* module = loadModule(host, options.module);
@@ -506,6 +514,8 @@ Verb addMasterCommand(CLI::App& app) {
                      "LABEL=PATH: choose PATH in the file requester of a file button")
         ->allow_extra_args(false);
     master->add_option("-o,--output", options->output, "Draw the panel into this PNG file");
+    master->add_option("--settings", options->settings,
+                       "The host's settings directory (default: the user's own)");
     master->add_flag("--json", options->json, "Print one JSON object");
     addSceneOption(*master, options->scene);
     return {master, [options, master] {

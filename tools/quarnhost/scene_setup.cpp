@@ -18,10 +18,6 @@ bool prepareScene(host::Host& host, const std::string& scenePath) {
         // Without a home the host keeps its temporary folders; plug-ins still find a directory.
         std::fprintf(stderr, "quarnhost: %s; settings are kept for this run only\n", error.what());
     }
-    return readScene(host, scenePath);
-}
-
-bool readScene(host::Host& host, const std::string& scenePath) {
     if (scenePath.empty()) {
         host.scene().makeDefault();
         return true;

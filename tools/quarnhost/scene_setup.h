@@ -15,7 +15,5 @@ void addSceneOption(CLI::App& command, std::string& scenePath);
 // Sets the host's scene (the file's, else the default one) and the user's directories. A scene
 // file the host cannot read is reported on standard error and answers false.
 bool prepareScene(host::Host& host, const std::string& scenePath);
-// The scene part of prepareScene alone: the host's directories stay as they are.
-bool readScene(host::Host& host, const std::string& scenePath);
 
 } // namespace quarn::tool

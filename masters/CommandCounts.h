@@ -1,0 +1,48 @@
+// The counts of Command Statistics and their file: one line per command, the count in decimal,
+// a tab and the command's name, highest count first. Reading never fails: lines it cannot read
+// are passed over.
+#pragma once
+
+#include <istream>
+#include <map>
+#include <string>
+
+// The text without the leading and trailing characters that occur in characters; empty when
+// nothing else is left.
+std::string trimmed(const std::string& text, const char* characters);
+
+namespace commandcounts {
+
+// Command name to count, names compared byte by byte.
+using Counts = std::map<std::string, int>;
+// Count to name, ascending; equal counts in ascending name order.
+using Sorted = std::multimap<int, std::string>;
+
+// The name of the command a command line issues: the text up to its first space. A line
+// break ends it too, so that every name stays on its own line of the counts file.
+std::string commandName(const char* line);
+
+// One more, but never past the largest int.
+int incremented(int count);
+
+// Adds the lines of a counts file to counts: a later line for a name replaces the earlier
+// count, a count of 0 or an empty name is ignored, and a line whose count cannot be read as
+// an int (no digits, or too large) is skipped; the reading goes on with the next line.
+void readCounts(std::istream& in, Counts& counts);
+
+Sorted sorted(const Counts& counts);
+
+// The text of a counts file for the sorted counts: highest count first, among equal counts
+// the names in descending byte order; each line ends in a line feed.
+std::string fileText(const Sorted& sorted);
+
+// The row of the list for one command: the count right-aligned in five places (wider counts
+// in full), " - ", the name and a line feed.
+std::string listLine(int count, const std::string& name);
+
+// Writes text into a new file beside path and puts it in the place of path only once it is
+// complete, so a failure on the way leaves the old file as it was. Text mode: line ends are the
+// platform's. Answers false when nothing was replaced.
+bool replaceFile(const std::string& path, const std::string& text);
+
+} // namespace commandcounts
