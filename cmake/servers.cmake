@@ -9,8 +9,14 @@ set(_simple_cc
 set(QUARN_SERVER_SOURCES_mac
     ${_nodes}/MaterialMixer.cpp ${_nodes}/MaterialComponent.cpp
     ${_simple_cc}
-    ${_nodes}/ChannelBlender.cpp)
+    ${_nodes}/ChannelBlender.cpp
+    ${_nodes}/MaterialBooster.cpp ${_nodes}/BoosterChannel.cpp
+    ${_nodes}/ColourBooster.cpp
+    ${_nodes}/ScalarBooster.cpp)
 set(QUARN_SERVER_SOURCES_windows
     ${_nodes}/ChannelBlender.cpp
+    ${_nodes}/ColourBooster.cpp ${_nodes}/BoosterChannel.cpp
     ${_nodes}/MaterialMixer.cpp ${_nodes}/MaterialComponent.cpp
+    ${_nodes}/MaterialBooster.cpp
+    ${_nodes}/ScalarBooster.cpp
     ${_simple_cc})
