@@ -13,10 +13,24 @@ set(QUARN_SERVER_SOURCES_mac
     ${_simple_cc}
     ${_masters}/GrowlMaster.cpp
     ${_command_stats}
-    ${_nodes}/ChannelBlender.cpp)
-set(QUARN_SERVER_SOURCES_windows
     ${_nodes}/ChannelBlender.cpp
+    ${_nodes}/illuminationNode.cpp
+    ${_nodes}/MaterialBooster.cpp ${_nodes}/BoosterChannel.cpp
+    ${_nodes}/ColourBooster.cpp
+    ${_nodes}/ScalarBooster.cpp
+    ${_nodes}/CacheNode.cpp
+    ${_nodes}/ExSpotInfo.cpp
+    ${_nodes}/TimeInfo.cpp)
+set(QUARN_SERVER_SOURCES_windows
+    ${_nodes}/CacheNode.cpp
+    ${_nodes}/ChannelBlender.cpp
+    ${_nodes}/ColourBooster.cpp ${_nodes}/BoosterChannel.cpp
     ${_command_stats}
+    ${_nodes}/ExSpotInfo.cpp
+    ${_nodes}/illuminationNode.cpp
     ${_nodes}/MaterialMixer.cpp ${_nodes}/MaterialComponent.cpp
+    ${_nodes}/MaterialBooster.cpp
     ${_masters}/PlaySoundMaster.cpp
-    ${_simple_cc})
+    ${_nodes}/ScalarBooster.cpp
+    ${_simple_cc}
+    ${_nodes}/TimeInfo.cpp)

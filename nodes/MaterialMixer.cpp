@@ -197,6 +197,18 @@ bool MaterialMixer::needsBackground(LWNodalAccess* access, std::size_t k, double
     return m_components[k].getMode(access) != 0;
 }
 
+bool MaterialMixer::needsForeground(const std::array<double, channelCount>& opacity) const {
+    bool ownInputs = true;
+    bool blends = false;
+    for (std::size_t k = 0; k < channelCount; ++k) {
+        ownInputs = ownInputs && m_channelIn[k].foreground->isConnected();
+        blends = blends || blendsForeground(opacity[k]);
+    }
+    // Read whenever any channel blends, whichever one: a channel that lacks its own input never
+    // blends against zeros in place of the material.
+    return !ownInputs && blends;
+}
+
 void MaterialMixer::blendChannel(LWNodalAccess* access, std::size_t k, LWNodalMaterial& background,
                                  LWNodalMaterial& foreground, LWNodalMaterial& result,
                                  double opacity) const {
@@ -225,11 +237,8 @@ void MaterialMixer::evaluateMaterial(LWNodalAccess* access, void* value) const {
             break;
         }
     }
-    for (std::size_t k = 0; k < channelCount; ++k) {
-        if (opacity[k] > 0.0 && !m_channelIn[k].foreground->isConnected()) {
-            m_foregroundIn->evaluate(access, &foreground);
-            break;
-        }
+    if (needsForeground(opacity)) {
+        m_foregroundIn->evaluate(access, &foreground);
     }
     for (std::size_t k = 0; k < channelCount; ++k) {
         blendChannel(access, k, background, foreground, result, opacity[k]);
@@ -245,7 +254,7 @@ void MaterialMixer::evaluateChannel(LWNodalAccess* access, std::size_t k, void* 
     if (needsBackground(access, k, opacity)) {
         m_backgroundIn->evaluate(access, &background);
     }
-    if (opacity > 0.0 && !m_channelIn[k].foreground->isConnected()) {
+    if (blendsForeground(opacity) && !m_channelIn[k].foreground->isConnected()) {
         m_foregroundIn->evaluate(access, &foreground);
     }
     blendChannel(access, k, background, foreground, result, opacity);

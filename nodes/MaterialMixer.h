@@ -50,6 +50,12 @@ private:
     // Whether channel k needs the background material: its own input does not replace it
     // and the blend would use it.
     bool needsBackground(LWNodalAccess* access, std::size_t k, double opacity) const;
+    // Whether the "Material" output needs the foreground material: some channel blends and not
+    // every channel has its own foreground input.
+    bool needsForeground(const std::array<double, channelCount>& opacity) const;
+    // A channel blends its foreground at any opacity but 0; a negative one too, which a host
+    // whose blend extrapolates weighs in.
+    static bool blendsForeground(double opacity) { return opacity != 0.0; }
     // Channel k of three records blended; the records are the caller's.
     void blendChannel(LWNodalAccess* access, std::size_t k, LWNodalMaterial& background,
                       LWNodalMaterial& foreground, LWNodalMaterial& result, double opacity) const;

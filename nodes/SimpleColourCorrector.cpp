@@ -34,15 +34,16 @@ const LWBlockIdent blocks[] = {{BrightnessBlock, "Brightness"},
 // What the panel shows for invert; shared by every corrector, used on the interface thread.
 int invertShown = 0;
 
-plx::ChannelGroup groupFor(void* group, bool ownGroup) {
-    return ownGroup ? plx::ChannelGroup(group, "SimpleColourCorrection") : plx::ChannelGroup(group);
+plx::ChannelGroup groupFor(const LWEnvelopeFuncs* envelopes, void* group, bool ownGroup) {
+    return ownGroup && envelopes != nullptr ? plx::ChannelGroup(group, "SimpleColourCorrection")
+                                            : plx::ChannelGroup(group);
 }
 
 } // namespace
 
 SimpleColourCorrector::SimpleColourCorrector(void* group, const std::string& pluginName,
                                              bool ownGroup)
-    : m_group(groupFor(group, ownGroup)) {
+    : m_envelopes(plx::envelopeFunctions()), m_group(groupFor(m_envelopes, group, ownGroup)) {
     // Without a group of its own (the host made none) the parameters stay in the given one.
     void* home = m_group.getID() != nullptr ? m_group.getID() : group;
     m_brightness = std::make_unique<plx::VParm>(percentType, "Brightness", pluginName, home, 1.0);

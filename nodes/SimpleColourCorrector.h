@@ -67,5 +67,7 @@ private:
     std::unique_ptr<plx::VParm> m_saturation;
     std::unique_ptr<plx::VParm> m_gamma;
     bool m_invert = false;
+    // Read once by the constructor; a group of the corrector's own is made only with them.
+    LWEnvelopeFuncs* m_envelopes;
     plx::ChannelGroup m_group;
 };

@@ -7,16 +7,11 @@
 
 namespace plx {
 
-namespace {
-
-// "Animation Envelopes" is read transiently and used at once, never held.
 LWEnvelopeFuncs* envelopeFunctions() {
     return SuperGlobal != nullptr ? static_cast<LWEnvelopeFuncs*>(
                                         SuperGlobal(LWENVELOPEFUNCS_GLOBAL, LW_USE_TRANSIENT))
                                   : nullptr;
 }
-
-} // namespace
 
 ChannelGroup::ChannelGroup(void* parent, const std::string& name) : m_id(nullptr) {
     LWEnvelopeFuncs* funcs = envelopeFunctions();

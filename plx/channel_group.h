@@ -3,7 +3,12 @@
 
 #include <string>
 
+#include "hostapi/lwenvel.h"
+
 namespace plx {
+
+// "Animation Envelopes", read transiently (never held); null when the host has none.
+LWEnvelopeFuncs* envelopeFunctions();
 
 class ChannelGroup {
 public:

@@ -12,32 +12,15 @@
 #include <thread>
 #include <vector>
 
-#include "host/nodes/blend.h"
 #include "host/io/data_file.h"
+#include "host/nodes/blend.h"
 #include "host/panels/xpanel_driver.h"
+#include "tests/support/allocations.h"
 #include "tests/support/node_host.h"
 #include "tests/support/stored_host.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// The address sanitizer's runtime calls these on every allocation and release.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*,
-                                                                  std::size_t),
-                                                         void (*)(const volatile void*));
-#endif
-
 namespace quarn::test {
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-thread_local bool countingAllocations = false;
-std::atomic<int> allocations{0};
-void onAllocation(const volatile void*, std::size_t) {
-    if (countingAllocations) {
-        ++allocations;
-    }
-}
-void onRelease(const volatile void*) {}
-#endif
 
 using Numbers = std::vector<double>;
 using Names = std::vector<std::string>;
@@ -273,6 +256,73 @@ TEST_F(MaterialBlender, SkipsAMaterialWhoseChannelsAllComeFromElsewhere) {
     EXPECT_FALSE(contains(names, "Bg Material"));
 }
 
+// The "Material" output reads "Fg Material" unless every channel has its own foreground input
+// or no channel blends; a negative opacity blends too, and a host whose blend extrapolates
+// weighs the foreground in, so its channel must not be left with zeros.
+struct ForegroundCase {
+    const char* name;
+    std::array<double, 5> opacity;
+    std::array<bool, 5> ownInput;
+    bool read;
+    friend void PrintTo(const ForegroundCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ForegroundMaterial : public MaterialBlender,
+                           public ::testing::WithParamInterface<ForegroundCase> {};
+
+TEST_P(ForegroundMaterial, IsReadWhenAChannelBlendsAndNotAllHaveTheirOwnInput) {
+    const ForegroundCase& c = GetParam();
+    host::ModuleNode& mixer = blender();
+    feedMaterials(mixer);
+    Numbers expected = background;
+    for (int k = 0; k < 5; ++k) {
+        const std::size_t at = static_cast<std::size_t>(k);
+        setOpacity(mixer, k, c.opacity[at]);
+        Numbers fore = channelOf(foreground, k);
+        if (c.ownInput[at]) {
+            fore.assign(fore.size(), 0.5);
+            feed(mixer, std::string("Fg ") + channels[k],
+                 k < 4 ? LW_CONNECTION_COLOUR : LW_CONNECTION_SCALAR, fore);
+        }
+        const Numbers blended = c.opacity[at] == 0.0
+                                    ? channelOf(background, k)
+                                    : hostBlend(channelOf(background, k), fore, c.opacity[at], 0);
+        std::copy(blended.begin(), blended.end(), expected.begin() + 3 * k);
+    }
+    Names names;
+    EXPECT_EQ(run(mixer, "Material", &names), expected);
+    EXPECT_EQ(contains(names, "Fg Material"), c.read);
+}
+
+constexpr std::array<bool, 5> noOwnInputs{};
+INSTANTIATE_TEST_SUITE_P(
+    Opacities, ForegroundMaterial,
+    ::testing::Values(ForegroundCase{"NegativeBesideAPositiveWithItsOwnInput",
+                                     {-0.5, 0.5, 0, 0, 0},
+                                     {false, true, false, false, false},
+                                     true},
+                      ForegroundCase{"PositiveWithItsOwnInputBesideZeros",
+                                     {0, 0.5, 0, 0, 0},
+                                     {false, true, false, false, false},
+                                     true},
+                      ForegroundCase{"OnlyANegative", {0, 0, -0.25, 0, 0}, noOwnInputs, true},
+                      ForegroundCase{"AllZero", {0, 0, 0, 0, 0}, noOwnInputs, false},
+                      ForegroundCase{"EveryChannelHasItsOwnInput",
+                                     {0.5, -0.5, 1, 0.25, 0.75},
+                                     {true, true, true, true, true},
+                                     false}),
+    caseName<ForegroundCase>);
+
+TEST_F(MaterialBlender, AChannelOutputWithANegativeOpacityReadsTheForegroundMaterial) {
+    host::ModuleNode& mixer = blender();
+    feedMaterials(mixer);
+    setOpacity(mixer, 3, -0.5);
+    Names names;
+    EXPECT_EQ(run(mixer, "Refraction", &names),
+              hostBlend(channelOf(background, 3), channelOf(foreground, 3), -0.5, 0));
+    EXPECT_TRUE(contains(names, "Fg Material"));
+}
+
 TEST_F(MaterialBlender, ZeroOpacityEvaluatesNeitherForegroundNorMode) {
     host::ModuleNode& mixer = blender();
     feedMaterials(mixer);
@@ -458,12 +508,9 @@ TEST_F(MaterialBlender, EvaluatesTheSameFromSeveralThreads) {
 
 // Render threads evaluate millions of times: no output may allocate.
 TEST_F(MaterialBlender, EvaluationAllocatesNothing) {
-#if !defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "allocations are counted through the address sanitizer's hooks";
-#else
-    static const int installed =
-        __sanitizer_install_malloc_and_free_hooks(&onAllocation, &onRelease);
-    ASSERT_NE(installed, 0);
+    if (!AllocationCount::supported()) {
+        GTEST_SKIP() << "allocations are counted through the address sanitizer's hooks";
+    }
     host::ModuleNode& mixer = blender();
     feedMaterials(mixer);
     feed(mixer, "Bg Specular", LW_CONNECTION_COLOUR, {0.5, 0.5, 0.5});
@@ -474,19 +521,19 @@ TEST_F(MaterialBlender, EvaluationAllocatesNothing) {
     }
     ASSERT_EQ(mixer.newTime(0, 0.0), nullptr);
     LWNodalAccess access = host::makeAccess({});
-    allocations = 0;
-    countingAllocations = true;
-    // The counter sees what this thread allocates.
-    auto probe = std::make_unique<int>(1);
-    EXPECT_EQ(allocations.exchange(0), 1);
+    std::vector<host::EvaluationSlot> slots;
     for (const auto& output : mixer.outputs()) {
-        host::EvaluationSlot slot(output->type());
-        mixer.evaluate(*output, &access, slot);
+        slots.emplace_back(output->type());
+    }
+    AllocationCount count;
+    ASSERT_TRUE(count.start());
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        mixer.evaluate(*mixer.outputs()[i], &access, slots[i]);
+    }
+    EXPECT_EQ(count.stop(), 0);
+    for (const host::EvaluationSlot& slot : slots) {
         EXPECT_TRUE(slot.set);
     }
-    countingAllocations = false;
-    EXPECT_EQ(allocations.load(), 0);
-#endif
 }
 
 TEST_F(MaterialBlender, PanelShowsFiveModePopUpsAndOpacityEnvelopes) {

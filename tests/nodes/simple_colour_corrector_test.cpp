@@ -177,6 +177,23 @@ TEST_F(CorrectorNode, IsANodeOfVersionOneWithItsConnectorsParametersAndColour) {
     EXPECT_TRUE(heldNodeGlobals().empty());
 }
 
+// The corrector reads the envelope functions when it is made, never holding them; a host
+// without them still gets a working node.
+TEST_F(CorrectorNode, ItsCorrectorReadsTheEnvelopeFunctionsOnceWithoutHoldingThem) {
+    corrector();
+    host::UseCounts counts = host.globals().counts("Animation Envelopes");
+    EXPECT_EQ(counts.transient, 1);
+    EXPECT_EQ(counts.acquired, 0);
+    host.globals().switchOff("Animation Envelopes");
+    host::ModuleNode& node = corrector();
+    counts = host.globals().counts("Animation Envelopes");
+    EXPECT_EQ(counts.transient, 1);
+    EXPECT_EQ(counts.refused, 1);
+    const auto info = host.parameters().info(parameterOf(node, BrightnessID));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->group, node.channelGroup());
+}
+
 TEST_F(CorrectorNode, ThePanelShowsNeutralCorrectionsUnderTheSharedHead) {
     host::ModuleNode& node = corrector();
     host::XPanelDriver driver = panel(node);

@@ -12,6 +12,7 @@
 #include "host/panels/panel_subject.h"
 #include "host/panels/xpanel_driver.h"
 #include "tools/quarnhost/commands.h"
+#include "tools/quarnhost/eval_scene.h"
 #include "tools/quarnhost/eval_session.h"
 #include "tools/quarnhost/messages.h"
 #include "tools/quarnhost/panel_values.h"
@@ -35,6 +36,7 @@ struct EvalOptions {
     bool json = false;
     bool trace = false;
     std::string scene;
+    std::string raySource;
 };
 
 host::HostIdentity identityOf(const EvalOptions& options) {
@@ -51,19 +53,6 @@ host::HostIdentity identityOf(const EvalOptions& options) {
         identity.program = host::Program::Modeller;
     }
     return identity;
-}
-
-// Frame and time follow each other at the host's frame rate when only one is given.
-std::pair<int, double> frameAndTime(const EvalOptions& options) {
-    if (options.time && !std::isfinite(*options.time)) {
-        throw UsageError("--time must be a finite number of seconds");
-    }
-    const double time = options.time    ? *options.time
-                        : options.frame ? static_cast<double>(*options.frame) / framesPerSecond
-                                        : 0.0;
-    const int frame = options.frame ? *options.frame
-                                    : static_cast<int>(std::floor(time * framesPerSecond + 1e-9));
-    return {frame, time};
 }
 
 void printText(const std::vector<EvalResult>& results, const EvalSession& session,
@@ -116,11 +105,12 @@ std::unique_ptr<host::PanelSubject> openPanel(host::Host& host, const host::Load
 int runEval(const EvalOptions& options) {
     try {
         const host::HostIdentity identity = identityOf(options);
-        const auto [frame, time] = frameAndTime(options);
         host::Host host(identity);
         if (!prepareScene(host, options.scene)) {
             return 1;
         }
+        const auto [frame, time] = frameAndTime(host.scene(), options.time, options.frame);
+        const LWItemID raySource = raySourceItem(host.scene(), options.raySource, time);
         const host::LoadedModule* module = loadModule(host, options.module);
         if (module == nullptr) {
             return 1;
@@ -140,6 +130,7 @@ int runEval(const EvalOptions& options) {
             session.connectInput(input);
         }
         session.trace(options.trace);
+        session.raySource(raySource);
         const std::vector<EvalResult> results = session.run(
             options.outputs, options.render ? LW_RENDER_MODE_FINAL : LW_RENDER_MODE_PREVIEW, frame,
             time);
@@ -181,6 +172,9 @@ Verb addEvalCommand(CLI::App& app) {
     eval->add_flag("--json", options->json, "Print one JSON object");
     eval->add_flag("--trace", options->trace, "List the inputs the node evaluated, in order");
     addSceneOption(*eval, options->scene);
+    eval->add_option("--ray-source", options->raySource,
+                     "The item whose ray reaches the spot: camera (the scene's render camera), "
+                     "none (the default) or an item's name");
     return {eval, [options] {
                 return runEval(*options);
             }};

@@ -55,9 +55,9 @@ host::ConnectorValue parseConnectorValue(ConnectionType type, const std::string&
     }
     for (std::size_t i = 0; i < count; ++i) {
         double number = 0.0;
-        if (!readWhole(trim(parts[i]), number) || !std::isfinite(number)) {
-            throw UsageError("'" + parts[i] + "' is not a finite number (expected " + expected +
-                             ")");
+        // Infinities and NaN are taken: an upstream node may deliver them too.
+        if (!readWhole(trim(parts[i]), number)) {
+            throw UsageError("'" + parts[i] + "' is not a number (expected " + expected + ")");
         }
         value.numbers[i] = number;
     }
@@ -144,6 +144,7 @@ std::vector<EvalResult> EvalSession::run(const std::vector<std::string>& outputs
     host::SampleContext context{m_tracing ? &traced : nullptr};
     host::Spot spot;
     spot.time = time;
+    spot.raySource = m_raySource;
     LWNodalAccess access = host::makeAccess(spot, &context);
     std::vector<EvalResult> results;
     for (host::NodeOutput* output : chosen) {

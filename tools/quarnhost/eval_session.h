@@ -23,9 +23,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The host's frame rate, linking --frame and --time when only one is given.
-inline constexpr double framesPerSecond = 30.0;
-
 struct EvalResult {
     std::string output;
     std::optional<std::vector<double>> numbers; // none when the node set no value
@@ -51,6 +48,9 @@ public:
     void trace(bool on) { m_tracing = on; }
     const std::vector<std::string>& calls() const { return m_calls; }
 
+    // The item that cast the ray reaching the spot; none unless set.
+    void raySource(LWItemID item) { m_raySource = item; }
+
     host::ModuleNode& node() const { return *m_node; }
 
 private:
@@ -59,6 +59,7 @@ private:
     host::Host& m_host;
     host::ModuleNode* m_node = nullptr;
     bool m_tracing = false;
+    LWItemID m_raySource = nullptr;
     std::vector<std::string> m_calls;
 };
 
