@@ -9,8 +9,16 @@ set(_simple_cc
 set(QUARN_SERVER_SOURCES_mac
     ${_nodes}/MaterialMixer.cpp ${_nodes}/MaterialComponent.cpp
     ${_simple_cc}
-    ${_nodes}/ChannelBlender.cpp)
-set(QUARN_SERVER_SOURCES_windows
     ${_nodes}/ChannelBlender.cpp
+    ${_nodes}/illuminationNode.cpp
+    ${_nodes}/CacheNode.cpp
+    ${_nodes}/ExSpotInfo.cpp
+    ${_nodes}/TimeInfo.cpp)
+set(QUARN_SERVER_SOURCES_windows
+    ${_nodes}/CacheNode.cpp
+    ${_nodes}/ChannelBlender.cpp
+    ${_nodes}/ExSpotInfo.cpp
+    ${_nodes}/illuminationNode.cpp
     ${_nodes}/MaterialMixer.cpp ${_nodes}/MaterialComponent.cpp
-    ${_simple_cc})
+    ${_simple_cc}
+    ${_nodes}/TimeInfo.cpp)
