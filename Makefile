@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 WINE_ENV := WINEDEBUG=-all WINEPREFIX=$(CURDIR)/build/win64/wineprefix WINEDLLOVERRIDES="mscoree=;mshtml="
 
-.PHONY: demo test test-native test-windows release format clean fuzz
+.PHONY: demo test test-native test-windows test-tsan release format clean fuzz
 
 # The main job: the reference host at work on the built module.
 demo: release
@@ -14,8 +14,9 @@ release:
 	cmake --preset release
 	cmake --build --preset release
 
-# Every test: native with the sanitizers, then the Windows build under Wine.
-test: test-native test-windows
+# Every test: native with the sanitizers, then the Windows build under Wine, then the nodes
+# evaluated from several threads under the thread sanitizer.
+test: test-native test-windows test-tsan
 
 test-native:
 	@bash scripts/ensure-deps.sh native
@@ -33,6 +34,13 @@ test-windows:
 	cmake --build --preset win64; \
 	$(WINE_ENV) wineboot -i >/dev/null 2>&1 || true; \
 	$(WINE_ENV) ctest --preset win64
+
+# Only the multithreaded node tests, built with the targets they need.
+test-tsan:
+	@bash scripts/ensure-deps.sh native tsan
+	cmake --preset tsan
+	cmake --build --preset tsan
+	ctest --preset tsan
 
 # Each reader of outside data under libFuzzer for FUZZ_TIME seconds; any finding fails.
 FUZZ_TIME ?= 60

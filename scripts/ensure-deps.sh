@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, where it can (as root, with apt-get), and says
-# what is missing where it cannot. Usage: ensure-deps.sh [native|windows|fuzz|all]...
+# what is missing where it cannot. Usage: ensure-deps.sh [native|windows|fuzz|tsan|all]...
 # Exit status: 0 when everything asked for is there afterwards, 1 otherwise.
 set -u
 
@@ -17,13 +17,14 @@ requirements=(
   "g++-mingw-w64-x86-64|cmd:x86_64-w64-mingw32-g++-posix|windows"
   "wine|cmd:wine|windows"
   "wine64|file:/usr/lib/wine/wine64|windows"
+  "libtsan2|file:/usr/lib/x86_64-linux-gnu/libtsan.so.2|tsan"
   "clang|cmd:clang++|fuzz"
   "libclang-rt-14-dev|file:/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a|fuzz"
 )
 
 groups=("$@")
 [ ${#groups[@]} -eq 0 ] && groups=(native)
-[[ " ${groups[*]} " == *" all "* ]] && groups=(native windows fuzz)
+[[ " ${groups[*]} " == *" all "* ]] && groups=(native windows fuzz tsan)
 
 present() {
   case "$1" in

@@ -1,6 +1,7 @@
 #include "host/nodes/sample.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace quarn::host {
 
@@ -11,6 +12,14 @@ void copy3(const std::array<double, 3>& from, double (&to)[3]) {
 }
 
 } // namespace
+
+LWPolID polygonHandle(LWItemID object, int index) {
+    const std::uint64_t spread =
+        static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object)) *
+            0x9E3779B97F4A7C15ull ^
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(index)) + 1) * 0xC2B2AE3D27D4EB4Full;
+    return reinterpret_cast<LWPolID>(static_cast<std::uintptr_t>(spread | 1u));
+}
 
 LWNodalAccess makeAccess(const Spot& spot, SampleContext* context) {
     LWNodalAccess access{};

@@ -35,6 +35,10 @@ struct Spot {
     LWIlluminateFunc* illuminate = nullptr;
 };
 
+// The host's handle of the polygon with that index on object: the same for the same polygon,
+// never null, and different for different polygons (a spread of both into one word).
+LWPolID polygonHandle(LWItemID object, int index);
+
 // The access record of a spot; the geometric normal is the normal. context may be null.
 LWNodalAccess makeAccess(const Spot& spot, SampleContext* context = nullptr);
 

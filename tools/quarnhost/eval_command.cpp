@@ -11,12 +11,14 @@
 #include "host/core/host.h"
 #include "host/panels/panel_subject.h"
 #include "host/panels/xpanel_driver.h"
+#include "host/scene/illumination.h"
 #include "tools/quarnhost/commands.h"
 #include "tools/quarnhost/eval_scene.h"
 #include "tools/quarnhost/eval_session.h"
 #include "tools/quarnhost/messages.h"
 #include "tools/quarnhost/panel_values.h"
 #include "tools/quarnhost/scene_setup.h"
+#include "tools/quarnhost/spot_option.h"
 
 namespace quarn::tool {
 
@@ -37,7 +39,26 @@ struct EvalOptions {
     bool trace = false;
     std::string scene;
     std::string raySource;
+    std::string spot;
+    std::optional<int> renderMode;
+    int repeat = 1;
 };
+
+// --render is render mode 1; --render-mode says either mode.
+int renderModeOf(const EvalOptions& options) {
+    if (options.renderMode) {
+        if (*options.renderMode != LW_RENDER_MODE_PREVIEW &&
+            *options.renderMode != LW_RENDER_MODE_FINAL) {
+            throw UsageError("--render-mode is 0 (preview) or 1 (render), not " +
+                             std::to_string(*options.renderMode));
+        }
+        if (options.render && *options.renderMode != LW_RENDER_MODE_FINAL) {
+            throw UsageError("--render is render mode 1; it cannot go with --render-mode 0");
+        }
+        return *options.renderMode;
+    }
+    return options.render ? LW_RENDER_MODE_FINAL : LW_RENDER_MODE_PREVIEW;
+}
 
 host::HostIdentity identityOf(const EvalOptions& options) {
     host::HostIdentity identity;
@@ -73,6 +94,12 @@ void printText(const std::vector<EvalResult>& results, const EvalSession& sessio
         for (const std::string& call : session.calls()) {
             std::cout << ' ' << call;
         }
+        std::cout << "\ncounts:";
+        const char* separator = " ";
+        for (const auto& [name, count] : session.callCounts()) {
+            std::cout << separator << name << '=' << count;
+            separator = ", ";
+        }
         std::cout << '\n';
     }
     printMessages(host, std::cerr);
@@ -88,6 +115,11 @@ void printJson(const std::vector<EvalResult>& results, const EvalSession& sessio
     nlohmann::ordered_json document{{"outputs", outputs}, {"messages", messagesJson(host)}};
     if (trace) {
         document["calls"] = session.calls();
+        nlohmann::ordered_json counts = nlohmann::ordered_json::object();
+        for (const auto& [name, count] : session.callCounts()) {
+            counts[name] = count;
+        }
+        document["counts"] = counts;
     }
     std::cout << document.dump(2) << '\n';
 }
@@ -105,12 +137,19 @@ std::unique_ptr<host::PanelSubject> openPanel(host::Host& host, const host::Load
 int runEval(const EvalOptions& options) {
     try {
         const host::HostIdentity identity = identityOf(options);
+        const int mode = renderModeOf(options);
+        if (options.repeat < 1) {
+            throw UsageError("--repeat is a number of rounds from 1, not " +
+                             std::to_string(options.repeat));
+        }
         host::Host host(identity);
         if (!prepareScene(host, options.scene)) {
             return 1;
         }
         const auto [frame, time] = frameAndTime(host.scene(), options.time, options.frame);
-        const LWItemID raySource = raySourceItem(host.scene(), options.raySource, time);
+        if (!options.raySource.empty() && options.spot.find("ray-source=") != std::string::npos) {
+            throw UsageError("the ray source is named twice: by --ray-source and in --spot");
+        }
         const host::LoadedModule* module = loadModule(host, options.module);
         if (module == nullptr) {
             return 1;
@@ -129,11 +168,18 @@ int runEval(const EvalOptions& options) {
         for (const std::string& input : options.inputs) {
             session.connectInput(input);
         }
+        host::Spot spot;
+        spot.illuminate = host::sceneIllumination();
+        if (!options.spot.empty()) {
+            spot = parseSpot(options.spot, host.scene(), spot);
+        }
+        if (!options.raySource.empty()) {
+            spot.raySource = raySourceItem(host.scene(), options.raySource, time);
+        }
+        session.setSpot(spot);
+        session.repeat(options.repeat);
         session.trace(options.trace);
-        session.raySource(raySource);
-        const std::vector<EvalResult> results = session.run(
-            options.outputs, options.render ? LW_RENDER_MODE_FINAL : LW_RENDER_MODE_PREVIEW, frame,
-            time);
+        const std::vector<EvalResult> results = session.run(options.outputs, mode, frame, time);
         if (options.json) {
             printJson(results, session, host, options.trace);
         } else {
@@ -166,11 +212,17 @@ Verb addEvalCommand(CLI::App& app) {
     eval->add_option("--time", options->time, "The time in seconds");
     eval->add_option("--frame", options->frame, "The frame number");
     eval->add_flag("--render", options->render, "Init in render mode 1 instead of 0");
+    eval->add_option("--render-mode", options->renderMode,
+                     "The render mode of init: 0 preview (default), 1 render");
+    eval->add_option("--repeat", options->repeat,
+                     "Evaluate the outputs this many rounds for the same spot (default 1)");
+    addSpotOption(*eval, options->spot);
     eval->add_option("--host-version", options->hostVersion,
                      "The host version to report, e.g. 9.1");
     eval->add_flag("--modeller", options->modeller, "Report the modeller as the host program");
     eval->add_flag("--json", options->json, "Print one JSON object");
-    eval->add_flag("--trace", options->trace, "List the inputs the node evaluated, in order");
+    eval->add_flag("--trace", options->trace,
+                   "List the inputs the node evaluated, in order, and how often each");
     addSceneOption(*eval, options->scene);
     eval->add_option("--ray-source", options->raySource,
                      "The item whose ray reaches the spot: camera (the scene's render camera), "

@@ -1,9 +1,11 @@
 #include "tools/quarnhost/eval_session.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include "host/nodes/sample.h"
+#include "host/scene/illumination.h"
 #include "tools/quarnhost/text_values.h"
 
 namespace quarn::tool {
@@ -73,6 +75,7 @@ std::string formatNumber(double number) {
 EvalSession::EvalSession(host::Host& host, const host::LoadedModule& module,
                          const std::string& server)
     : m_host(host) {
+    m_spot.illuminate = host::sceneIllumination();
     if (module.find(LW_NODE_HANDLER_CLASS, server) == nullptr) {
         throw UsageError("unknown server '" + server + "': the module's nodes are " +
                          serverNames(module));
@@ -142,22 +145,42 @@ std::vector<EvalResult> EvalSession::run(const std::vector<std::string>& outputs
     }
     std::vector<const host::NodeInput*> traced;
     host::SampleContext context{m_tracing ? &traced : nullptr};
-    host::Spot spot;
+    host::Spot spot = m_spot;
     spot.time = time;
-    spot.raySource = m_raySource;
     LWNodalAccess access = host::makeAccess(spot, &context);
     std::vector<EvalResult> results;
-    for (host::NodeOutput* output : chosen) {
-        host::EvaluationSlot slot(output->type());
-        m_node->evaluate(*output, &access, slot);
-        results.push_back(
-            {output->name(), slot.set ? std::optional(host::numbersOf(slot.value)) : std::nullopt});
+    for (int round = 0; round < m_rounds; ++round) {
+        results.clear();
+        for (host::NodeOutput* output : chosen) {
+            host::EvaluationSlot slot(output->type());
+            m_node->evaluate(*output, &access, slot);
+            results.push_back({output->name(), slot.set ? std::optional(host::numbersOf(slot.value))
+                                                        : std::nullopt});
+        }
     }
     m_node->cleanup();
     for (const host::NodeInput* input : traced) {
         m_calls.push_back(input->name());
     }
     return results;
+}
+
+} // namespace quarn::tool
+
+namespace quarn::tool {
+
+std::vector<std::pair<std::string, int>> EvalSession::callCounts() const {
+    std::vector<std::pair<std::string, int>> counts;
+    for (const std::string& call : m_calls) {
+        auto found = std::find_if(counts.begin(), counts.end(),
+                                  [&call](const auto& entry) { return entry.first == call; });
+        if (found == counts.end()) {
+            counts.emplace_back(call, 1);
+        } else {
+            ++found->second;
+        }
+    }
+    return counts;
 }
 
 } // namespace quarn::tool

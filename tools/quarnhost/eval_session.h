@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/core/host.h"
+#include "host/nodes/sample.h"
 
 namespace quarn::tool {
 
@@ -41,15 +42,21 @@ public:
     void connectInput(const std::string& assignment);
 
     // Init, new time, evaluation of each output (all when none is named) for one spot, cleanup.
+    // With a repeat count, the outputs are evaluated that many rounds between one init and
+    // cleanup; the results are the last round's.
     std::vector<EvalResult> run(const std::vector<std::string>& outputs, int mode, int frame,
                                 double time);
 
     // The inputs the node evaluated during run, in order, when tracing.
     void trace(bool on) { m_tracing = on; }
     const std::vector<std::string>& calls() const { return m_calls; }
+    // How often each input was evaluated, in the order of the first call.
+    std::vector<std::pair<std::string, int>> callCounts() const;
 
-    // The item that cast the ray reaching the spot; none unless set.
-    void raySource(LWItemID item) { m_raySource = item; }
+    // The spot run evaluates (its time is run's); lit by the scene's lights unless set.
+    void setSpot(const host::Spot& spot) { m_spot = spot; }
+    // Rounds of evaluation in one run, 1 or more.
+    void repeat(int rounds) { m_rounds = rounds; }
 
     host::ModuleNode& node() const { return *m_node; }
 
@@ -59,8 +66,9 @@ private:
     host::Host& m_host;
     host::ModuleNode* m_node = nullptr;
     bool m_tracing = false;
-    LWItemID m_raySource = nullptr;
     std::vector<std::string> m_calls;
+    host::Spot m_spot;
+    int m_rounds = 1;
 };
 
 // A value for a connection type from its text: one number, three or thirteen comma-separated

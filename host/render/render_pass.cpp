@@ -1,0 +1,66 @@
+#include "host/render/render_pass.h"
+
+#include <string>
+#include <thread>
+
+#include "host/core/host.h"
+
+namespace quarn::host {
+
+RenderPass::RenderPass(Host& host, int mode) : m_host(host), m_mode(mode) {
+    for (Node* node : host.nodes().nodes()) {
+        auto* moduleNode = dynamic_cast<ModuleNode*>(node);
+        if (moduleNode == nullptr) {
+            continue;
+        }
+        if (const LWError error = moduleNode->init(mode)) {
+            const std::string text = error;
+            for (ModuleNode* started : m_started) {
+                started->cleanup();
+            }
+            throw RenderRefused(text);
+        }
+        m_started.push_back(moduleNode);
+    }
+}
+
+RenderPass::~RenderPass() {
+    for (ModuleNode* node : m_started) {
+        node->cleanup();
+    }
+}
+
+void RenderPass::newTime(LWFrame frame) {
+    newTime(frame, m_host.scene().timeOf(frame));
+}
+
+void RenderPass::newTime(LWFrame frame, LWTime time) {
+    m_host.scene().setFrame(frame);
+    for (ModuleNode* node : m_started) {
+        if (const LWError error = node->newTime(frame, time)) {
+            throw RenderRefused(error);
+        }
+    }
+}
+
+int RenderPass::threads() const {
+    return m_host.scene().renderThreads();
+}
+
+int RenderPass::recursionLimit() const {
+    return m_host.scene().recursionDepth();
+}
+
+void RenderPass::onThreads(const std::function<void(int)>& work) const {
+    std::vector<std::thread> running;
+    const int count = threads();
+    running.reserve(static_cast<std::size_t>(count));
+    for (int thread = 0; thread < count; ++thread) {
+        running.emplace_back(work, thread);
+    }
+    for (std::thread& each : running) {
+        each.join();
+    }
+}
+
+} // namespace quarn::host

@@ -1,0 +1,29 @@
+// How the scene's lights reach a spot: the illumination function of the nodal access record.
+// A spot has nothing to occlude it here, so every light that faces it reaches it; shadows
+// come with renders. docs/host.md gives the arithmetic.
+#pragma once
+
+#include <array>
+
+#include "hostapi/lwnode.h"
+
+namespace quarn::host {
+
+struct SceneItem;
+
+struct Illumination {
+    bool reaches = false;
+    // The way the light travels at the spot (from the light towards it), unit length.
+    std::array<double, 3> direction{};
+    // The light's colour at the spot: colour x intensity, with the kind's falloff.
+    std::array<double, 3> colour{};
+};
+
+// What light delivers at position; nothing for an item that is not a light.
+Illumination illuminationOf(const SceneItem& light, const std::array<double, 3>& position);
+
+// The illumination function the host puts into every access record: answers from the active
+// host's scene, from any render thread while the scene holds still.
+LWIlluminateFunc* sceneIllumination();
+
+} // namespace quarn::host
