@@ -105,6 +105,25 @@ const NodeCase nodeCases[] = {
      [](ThreadedNode& test, host::ModuleNode& node) {
          test.choosePanelRow(node, 0x9000, 2);
      }},
+    {"QuarnColourBooster",
+     [](ThreadedNode& test, host::ModuleNode& node) {
+         host::ModuleNode& lambert = test.make("QuarnSingleLambertNode");
+         test.choosePanelRow(lambert, 0x9000, 2);
+         test.connect(lambert, "Colour", node, "Colour");
+         test.connect(test.make("QuarnTimeInfo"), "Time", node, "Colour Curve");
+     }},
+    {"QuarnScalarBooster",
+     [](ThreadedNode& test, host::ModuleNode& node) {
+         test.connect(test.make("QuarnExSpotInfo"), "Polygon Number", node, "Scalar");
+         test.feedConstant(node, "Scalar Boost", LW_CONNECTION_SCALAR, {1.5});
+     }},
+    {"QuarnMaterialBooster",
+     [](ThreadedNode& test, host::ModuleNode& node) {
+         test.feedConstant(node, "Material", LW_CONNECTION_MATERIAL,
+                           {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 0.1, 0.2, 0.3, 0.4});
+         test.connect(test.make("QuarnTimeInfo"), "Time", node, "Diffuse Curve");
+         test.feedConstant(node, "Specular Boost", LW_CONNECTION_SCALAR, {2.0});
+     }},
     {"QuarnExSpotInfo",
      [](ThreadedNode&, host::ModuleNode&) {
      }},
