@@ -146,7 +146,9 @@ void Scene::setRecursionDepth(int depth) {
 }
 
 LWFrame Scene::frameAt(LWTime time) const {
-    const double frame = std::floor(time * m_record.framesPerSecond + 0.5);
+    // The frame that started last, as the time-line shows it; the small allowance keeps a time
+    // computed from a frame (frame / fps) in that frame.
+    const double frame = std::floor(time * m_record.framesPerSecond + 1e-9);
     if (!(frame > std::numeric_limits<LWFrame>::min())) {
         return std::numeric_limits<LWFrame>::min();
     }

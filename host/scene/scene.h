@@ -74,7 +74,8 @@ public:
     LWFrame frame() const { return m_time.frame; }
     void setTime(LWTime time);
     void setFrame(LWFrame frame);
-    // The frame a time falls in, and the time a frame starts, at the scene's rate.
+    // The frame a time falls in (the one that started last), and the time a frame starts, at
+    // the scene's rate.
     LWFrame frameAt(LWTime time) const;
     LWTime timeOf(LWFrame frame) const;
 

@@ -46,7 +46,7 @@ TEST(Scene, ReadsTheExampleScene) {
     // The close-up takes over at frame 25, one second in.
     const LWItemID camera = scene.findByName(LWI_CAMERA, "Camera")->id;
     const LWItemID closeUp = scene.findByName(LWI_CAMERA, "Close-up")->id;
-    EXPECT_EQ(scene.renderCamera(0.95), camera);
+    EXPECT_EQ(scene.renderCamera(0.99), camera);
     EXPECT_EQ(scene.renderCamera(1.0), closeUp);
     EXPECT_EQ(scene.renderCamera(100.0), closeUp);
 }

@@ -20,11 +20,7 @@ std::pair<int, double> frameAndTime(const host::Scene& scene, std::optional<doub
     if (frame) {
         return {*frame, seconds};
     }
-    // The frame a time falls in, as the time-line shows it: the one that started last.
-    const double last = std::floor(seconds * fps + 1e-9);
-    constexpr double lowest = std::numeric_limits<int>::min();
-    constexpr double highest = std::numeric_limits<int>::max();
-    return {static_cast<int>(std::clamp(last, lowest, highest)), seconds};
+    return {scene.frameAt(seconds), seconds};
 }
 
 LWItemID raySourceItem(const host::Scene& scene, const std::string& name, double time) {
