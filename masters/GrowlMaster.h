@@ -27,11 +27,11 @@ public:
     // The options panel: the logo and the maker's address, nothing to set.
     int Interface(int version, LWInterface* local, void* serverData) override;
 
-    // The description of an event's notification. A part whose source is missing (no scene
-    // name, no scene or time service, no event text) is left out.
-    static std::string describe(int eventCode, const void* eventData);
-
 private:
+    // The description of an event's notification, composed without a limit on its length. A
+    // part whose source is missing (no scene name, no scene or time service, no event text)
+    // is left out.
+    static std::string describe(int eventCode, const void* eventData);
     void post(CFStringRef name, const std::string& title, const std::string& description);
 
     std::map<int, CFStringRef> m_names;

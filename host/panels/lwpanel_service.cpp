@@ -1,6 +1,7 @@
 #include "host/panels/lwpanel_service.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -143,7 +144,10 @@ LWPanelID LWPanelService::create(const char* title) {
     auto record = std::make_unique<ClassicPanelRecord>();
     record->title = text(title);
     record->nextTop = classicLayout::margin;
-    LWPanelID id = record.get();
+    // Never reused in a run: a module's stale handle is a fault, never another panel.
+    ++m_created;
+    LWPanelID id =
+        reinterpret_cast<LWPanelID>(static_cast<std::uintptr_t>(0x10000 + 16 * m_created));
     m_panels.emplace(id, std::move(record));
     m_order.push_back(id);
     return id;

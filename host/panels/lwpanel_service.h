@@ -3,6 +3,7 @@
 // user. Panels belong to the interface thread; the service takes no locks.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <map>
@@ -121,6 +122,7 @@ private:
     std::map<const LWControl*, ClassicControlRecord*> m_handles;
     std::vector<std::string> m_faults;
     int m_moduleDestroys = 0;
+    std::uintptr_t m_created = 0;
     PanelUser m_user;
     std::exception_ptr m_userFailure;
 };

@@ -100,6 +100,7 @@ protected:
             RegCloseKey(scratchKey);
         }
         RegDeleteTreeA(HKEY_CURRENT_USER, scratch.c_str());
+        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\QuarnTools tests"); // once it is empty
 #else
         platform::windows::resetRegistry();
 #endif
