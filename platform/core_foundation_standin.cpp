@@ -31,7 +31,6 @@ struct State {
     bool refuseConversions = false;
 };
 
-
 State& state() {
     static State* s = new State; // outlives every static that still holds an object
     return *s;

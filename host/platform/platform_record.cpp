@@ -274,6 +274,12 @@ void watchPlatformCalls(const LoadedModule& module) {
     redirect<SetFunction>(handle, "advapi32.dll", "RegSetValueExA", &setValue, w.set);
     redirect<CloseFunction>(handle, "advapi32.dll", "RegCloseKey", &closeKey, w.close);
     redirect<PlayFunction>(handle, "winmm.dll", "PlaySoundA", &playSound, w.play);
+    // A sound played asynchronously goes on in winmm's own thread after the call: winmm stays
+    // for the host's whole process, as in the real host, even once the module is unloaded.
+    HMODULE winmm = nullptr;
+    if (w.play != nullptr) {
+        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN, "winmm.dll", &winmm);
+    }
 }
 
 #endif

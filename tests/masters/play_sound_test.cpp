@@ -78,7 +78,7 @@ std::string withNul(const std::string& text) {
     return text + std::string(1, '\0');
 }
 
-class PlaySound : public ::testing::Test {
+class AudioNotifier : public ::testing::Test {
 protected:
     void SetUp() override {
 #if defined(_WIN32)
@@ -128,7 +128,7 @@ protected:
 #endif
 };
 
-TEST_F(PlaySound, OneConstructionOnACleanRegistryWritesTheScheme) {
+TEST_F(AudioNotifier, OneConstructionOnACleanRegistryWritesTheScheme) {
     run();
     const Value application = readDefault(scheme);
     EXPECT_EQ(application.type, static_cast<DWORD>(REG_SZ));
@@ -150,7 +150,7 @@ TEST_F(PlaySound, OneConstructionOnACleanRegistryWritesTheScheme) {
 #endif
 }
 
-TEST_F(PlaySound, ASecondConstructionKeepsTheSoundTheUserAssigned) {
+TEST_F(AudioNotifier, ASecondConstructionKeepsTheSoundTheUserAssigned) {
     run();
     const std::string frameEnd = scheme + "\\LW_RenderFrameEnd";
     writeDefault(frameEnd + "\\.Current", REG_EXPAND_SZ, "%SystemRoot%\\Media\\done.wav");
@@ -162,7 +162,7 @@ TEST_F(PlaySound, ASecondConstructionKeepsTheSoundTheUserAssigned) {
     EXPECT_EQ(readDefault(frameEnd).bytes, withNul("Frame Complete"));
 }
 
-TEST_F(PlaySound, AnEventKeyWithoutCurrentGetsNone) {
+TEST_F(AudioNotifier, AnEventKeyWithoutCurrentGetsNone) {
     writeDefault(scheme + "\\LW_SceneSaveComplete", REG_SZ, "Scene Saved");
     run();
     EXPECT_FALSE(readDefault(scheme + "\\LW_SceneSaveComplete\\.Current").key);
@@ -170,7 +170,7 @@ TEST_F(PlaySound, AnEventKeyWithoutCurrentGetsNone) {
     EXPECT_TRUE(readDefault(scheme + "\\LW_SceneLoadComplete\\.Current").value);
 }
 
-TEST_F(PlaySound, EachEventPlaysItsAliasAndACommandNothing) {
+TEST_F(AudioNotifier, EachEventPlaysItsAliasAndACommandNothing) {
     std::vector<int> codes = {LWEVENT_COMMAND, LWEVENT_NOTIFY_FIRST + 1};
     for (const SchemeEvent& event : schemeEvents) {
         codes.push_back(event.code);
@@ -186,7 +186,7 @@ TEST_F(PlaySound, EachEventPlaysItsAliasAndACommandNothing) {
 #if !defined(_WIN32)
 // A registry call that fails leaves no key open, wherever it fails, and the notifier still
 // plays what it registered.
-TEST_F(PlaySound, EveryKeyIsClosedWhenCallsFail) {
+TEST_F(AudioNotifier, EveryKeyIsClosedWhenCallsFail) {
     for (const char* failing : {"lightwav", "lightwav\\LW_RenderFrameEnd", ".Current",
                                 "EventLabels", "LW_SceneSaveComplete"}) {
         platform::windows::resetRegistry();
