@@ -125,16 +125,18 @@ TEST_P(CommandStatistics, IsListedWithItsTwoTagsInItsPlace) {
     EXPECT_EQ(handler->tags, tags);
     EXPECT_EQ(options->tags, tags);
     EXPECT_EQ(handler + 1, options);
-    auto at = [&](const char* name) {
-        return std::find(order.begin(), order.end(), name) - order.begin();
-    };
-    if (GetParam().find("mac") != std::string::npos) {
-        EXPECT_LT(at("SimpleColourCorrector"), at(server));
-        EXPECT_EQ(at(server) + 1, at("QuarnChannelBlender"));
-    } else {
-        EXPECT_LT(at("QuarnChannelBlender"), at(server));
-        EXPECT_EQ(at(server) + 1, at("MaterialBlender"));
-    }
+    // The whole table of the flavour, in the order each platform's hosts list it.
+    const std::vector<std::string> mac = {
+        "MaterialBlender",      "SimpleColourCorrector", "Growl",
+        "CommandStatistics",    "QuarnChannelBlender",   "QuarnSingleLambertNode",
+        "QuarnMaterialBooster", "QuarnColourBooster",    "QuarnScalarBooster",
+        "QuarnCache",           "QuarnExSpotInfo",       "QuarnTimeInfo"};
+    const std::vector<std::string> windows = {
+        "QuarnCache",         "QuarnChannelBlender",   "QuarnColourBooster",
+        "CommandStatistics",  "QuarnExSpotInfo",       "QuarnSingleLambertNode",
+        "MaterialBlender",    "QuarnMaterialBooster",  "PlaySound",
+        "QuarnScalarBooster", "SimpleColourCorrector", "QuarnTimeInfo"};
+    EXPECT_EQ(order, GetParam().find("mac") != std::string::npos ? mac : windows);
     EXPECT_EQ(master().flags(), 1u);
     EXPECT_EQ(master().type(), 1);
 }
