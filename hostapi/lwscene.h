@@ -16,12 +16,7 @@ extern "C" {
 #define LWDIRINFO_GLOBAL "Directory Info"
 
 /* Item types, as the host codes them. */
-enum {
-    LWI_OBJECT = 0,
-    LWI_LIGHT = 1,
-    LWI_CAMERA = 2,
-    LWI_BONE = 3
-};
+enum { LWI_OBJECT = 0, LWI_LIGHT = 1, LWI_CAMERA = 2, LWI_BONE = 3 };
 /* The number of item types above. */
 #define LWI_TYPE_COUNT 4
 
@@ -36,7 +31,7 @@ typedef struct st_LWSceneInfo {
     LWFrame frameEnd;
     LWFrame frameStep;
     double framesPerSecond;
-    int frameWidth;  /* the rendered image, in pixels */
+    int frameWidth; /* the rendered image, in pixels */
     int frameHeight;
     int recursionDepth; /* the deepest ray the renderer follows: 0 for camera rays only */
     int numThreads;     /* render threads: evaluation's thread numbers run from 0 below this */

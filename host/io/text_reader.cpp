@@ -259,8 +259,8 @@ std::optional<BlockInfo> TextReader::nextBlock() {
     const std::size_t child = children[open.nextChild++];
     const Node& node = m_nodes[child];
     enter(child);
-    return BlockInfo{hexName(node.name).value_or(0), node.name, node.leaf, node.values.size(),
-                     false, node.line};
+    return BlockInfo{
+        hexName(node.name).value_or(0), node.name, node.leaf, node.values.size(), false, node.line};
 }
 
 void TextReader::endBlock() {

@@ -4,9 +4,9 @@
 #include <functional>
 #include <set>
 
-#include "host/parameters/channel_groups.h"
 #include "host/core/loader.h"
 #include "host/nodes/sample.h"
+#include "host/parameters/channel_groups.h"
 
 namespace quarn::host {
 

@@ -1,7 +1,7 @@
 #include "host/nodes/node_services.h"
 
-#include "host/nodes/blend.h"
 #include "host/core/host.h"
+#include "host/nodes/blend.h"
 
 namespace quarn::host {
 

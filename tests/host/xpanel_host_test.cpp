@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/panels/bitmap_font.h"
 #include "host/core/host.h"
+#include "host/panels/bitmap_font.h"
 #include "host/panels/xpanel_drawing.h"
 #include "host/panels/xpanel_hints.h"
 

@@ -12,8 +12,8 @@
 #include "host/panels/xpanel_driver.h"
 #include "host/panels/xpanel_renderer.h"
 #include "tools/quarnhost/commands.h"
-#include "tools/quarnhost/scene_setup.h"
 #include "tools/quarnhost/messages.h"
+#include "tools/quarnhost/scene_setup.h"
 
 namespace quarn::tool {
 
