@@ -55,6 +55,32 @@ std::optional<LightKind> lightKindFromName(const std::string& name) {
     return std::nullopt;
 }
 
+const char* shapeKindName(ShapeKind kind) {
+    switch (kind) {
+    case ShapeKind::None:
+        return "none";
+    case ShapeKind::Sphere:
+        return "sphere";
+    case ShapeKind::Plane:
+        return "plane";
+    case ShapeKind::Box:
+        return "box";
+    case ShapeKind::Mesh:
+        return "mesh";
+    }
+    return "none";
+}
+
+std::optional<ShapeKind> shapeKindFromName(const std::string& name) {
+    for (ShapeKind kind :
+         {ShapeKind::None, ShapeKind::Sphere, ShapeKind::Plane, ShapeKind::Box, ShapeKind::Mesh}) {
+        if (name == shapeKindName(kind)) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
 Scene::Scene() {
     clear();
 }
@@ -64,6 +90,8 @@ void Scene::clear() {
         list.clear();
     }
     m_cameraRanges.clear();
+    m_surfaces.clear();
+    m_masters.clear();
     m_name.clear();
     m_filename.clear();
     auto* const function = m_record.renderCamera;
@@ -309,6 +337,23 @@ LWItemID Scene::renderCamera(LWTime time) const {
         camera = m_items[LWI_CAMERA].front()->id;
     }
     return camera;
+}
+
+const SurfaceDescription* Scene::findSurface(const std::string& name) const {
+    for (const SurfaceDescription& surface : m_surfaces) {
+        if (surface.name == name) {
+            return &surface;
+        }
+    }
+    return nullptr;
+}
+
+void Scene::addSurface(SurfaceDescription surface) {
+    m_surfaces.push_back(std::move(surface));
+}
+
+void Scene::addMaster(MasterDescription master) {
+    m_masters.push_back(std::move(master));
 }
 
 } // namespace quarn::host

@@ -13,11 +13,28 @@
 #include <string>
 #include <vector>
 
+#include "host/scene/surface_description.h"
 #include "hostapi/lwscene.h"
 
 namespace quarn::host {
 
 enum class LightKind { Distant, Point, Spot };
+
+enum class ShapeKind { None, Sphere, Plane, Box, Mesh };
+
+// What an object is made of. Shapes sit at the object's position: a sphere of a radius, a
+// plane facing up (+Y) of a width (X) and depth (Z), an axis-aligned box of three sizes, or
+// the triangles of an OBJ file scaled about its own origin.
+struct Shape {
+    ShapeKind kind = ShapeKind::None;
+    double radius = 0.5;
+    std::array<double, 3> size{1.0, 1.0, 1.0};
+    // Meshes: the file as the scene names it, and where it was found (beside the scene file
+    // when the name is relative).
+    std::string mesh;
+    std::string meshPath;
+    double scale = 1.0;
+};
 
 struct SceneItem {
     LWItemID id = nullptr;
@@ -30,6 +47,13 @@ struct SceneItem {
     LightKind lightKind = LightKind::Distant;
     std::array<double, 3> colour{1.0, 1.0, 1.0};
     double intensity = 1.0;
+    bool shadows = true;
+    // Cameras only: the horizontal field of view in degrees, above 0 and below 180.
+    double fieldOfView = 60.0;
+    // Objects only: the geometry, and the name of the surface that shades it (empty: the
+    // host's plain grey).
+    Shape shape;
+    std::string surface;
 };
 
 const char* itemTypeName(int type);
@@ -37,6 +61,8 @@ const char* itemTypeName(int type);
 std::optional<int> itemTypeFromName(const std::string& name);
 const char* lightKindName(LightKind kind);
 std::optional<LightKind> lightKindFromName(const std::string& name);
+const char* shapeKindName(ShapeKind kind);
+std::optional<ShapeKind> shapeKindFromName(const std::string& name);
 
 class Scene {
 public:
@@ -101,6 +127,15 @@ public:
     void setRenderCamera(LWItemID camera, LWFrame fromFrame = 0);
     LWItemID renderCamera(LWTime time) const;
 
+    // The node networks that shade objects, by name, as the scene file describes them; the
+    // renderer builds them into the host's node graph.
+    const std::vector<SurfaceDescription>& surfaces() const { return m_surfaces; }
+    const SurfaceDescription* findSurface(const std::string& name) const;
+    void addSurface(SurfaceDescription surface);
+    // The master servers the scene runs, in order.
+    const std::vector<MasterDescription>& masters() const { return m_masters; }
+    void addMaster(MasterDescription master);
+
     // The records the scene and time services hand out; kept current by every change.
     const LWSceneInfo& sceneRecord() const { return m_record; }
     const LWTimeInfo& timeRecord() const { return m_time; }
@@ -116,6 +151,8 @@ private:
     LWTimeInfo m_time{};
     std::array<std::vector<std::unique_ptr<SceneItem>>, LWI_TYPE_COUNT> m_items;
     std::vector<std::pair<LWFrame, LWItemID>> m_cameraRanges;
+    std::vector<SurfaceDescription> m_surfaces;
+    std::vector<MasterDescription> m_masters;
     std::uint64_t m_serial = 0;
 };
 
