@@ -13,6 +13,8 @@ requirements=(
   "nlohmann-json3-dev|file:/usr/include/nlohmann/json.hpp|native"
   "libpng-dev|file:/usr/include/png.h|native"
   "libbenchmark-dev|file:/usr/include/benchmark/benchmark.h|native"
+  "libembree-dev|file:/usr/include/embree3/rtcore.h|native"
+  "libtinyobjloader-dev|file:/usr/include/tiny_obj_loader.h|native"
   "binutils|cmd:nm|native"
   "g++-mingw-w64-x86-64|cmd:x86_64-w64-mingw32-g++-posix|windows"
   "wine|cmd:wine|windows"
