@@ -1,12 +1,22 @@
 #include "host/core/message_service.h"
 
 #include "host/core/host.h"
+#include "host/nodes/sample.h"
 
 namespace quarn::host {
 
 namespace {
 
 void post(Message::Kind kind, const char* first, const char* second) {
+    // An error while a render evaluates a spot goes to the render, which reports each node's
+    // message once instead of once per spot.
+    SampleContext* sample = CurrentSample::get();
+    if (kind == Message::Kind::Error && sample != nullptr && sample->failures != nullptr) {
+        sample->failed = true;
+        sample->failures->report(sample->evaluating, first != nullptr ? first : "",
+                                 second != nullptr ? second : "");
+        return;
+    }
     if (Host* host = Host::active()) {
         host->messages().record(kind, first, second);
     }

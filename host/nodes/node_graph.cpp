@@ -37,6 +37,9 @@ int NodeInput::evaluate(LWNodalAccess* access, void* value) const {
         if (context->trace != nullptr) {
             context->trace->push_back(this);
         }
+        if (context->counts != nullptr) {
+            count(*context->counts);
+        }
     }
     NodeOutput* feeding = source();
     if (feeding == nullptr) {
@@ -51,8 +54,19 @@ int NodeInput::evaluate(LWNodalAccess* access, void* value) const {
     return 1;
 }
 
+void NodeInput::count(EvaluationCounts& counts) const {
+    if (m_ordinal < counts.inputs.size()) {
+        ++counts.inputs[m_ordinal];
+    }
+    const NodeOutput* feeding = source();
+    if (feeding != nullptr && feeding->node().ordinal() < counts.nodes.size()) {
+        ++counts.nodes[feeding->node().ordinal()];
+    }
+}
+
 Node::Node(NodeGraph& graph, std::string name, std::string serverName)
-    : m_graph(graph), m_name(std::move(name)), m_serverName(std::move(serverName)),
+    : m_graph(graph), m_ordinal(graph.takeNodeOrdinal()), m_name(std::move(name)),
+      m_serverName(std::move(serverName)),
       m_channelGroup(graph.channelGroups().create(m_name)) {}
 
 Node::~Node() {
@@ -86,6 +100,7 @@ void Node::inputEvent(NodeInput&, int, ConnectionType) {}
 NodeInput& Node::addInput(ConnectionType type, std::string name, NodeInputEventFunc* event,
                           int table) {
     m_inputs.push_back(std::make_unique<NodeInput>(*this, type, std::move(name), event, table));
+    m_inputs.back()->m_ordinal = m_graph.takeInputOrdinal();
     return *m_inputs.back();
 }
 
@@ -143,9 +158,19 @@ void ModuleNode::releaseInstance() {
 }
 
 void ModuleNode::evaluate(const NodeOutput& output, LWNodalAccess* access, EvaluationSlot& slot) {
-    if (m_instance != nullptr && m_record.evaluate != nullptr) {
-        m_record.evaluate(m_instance, access, const_cast<NodeOutput*>(&output), &slot);
+    if (m_instance == nullptr || m_record.evaluate == nullptr) {
+        return;
     }
+    auto* context = access != nullptr ? static_cast<SampleContext*>(access->hostData) : nullptr;
+    if (context == nullptr) {
+        m_record.evaluate(m_instance, access, const_cast<NodeOutput*>(&output), &slot);
+        return;
+    }
+    // Errors the module reports from here on are this node's.
+    const Node* outer = context->evaluating;
+    context->evaluating = this;
+    m_record.evaluate(m_instance, access, const_cast<NodeOutput*>(&output), &slot);
+    context->evaluating = outer;
 }
 
 LWError ModuleNode::init(int mode) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/nodes/connector_value.h"
+#include "host/nodes/sample.h"
 #include "hostapi/lwnode.h"
 
 namespace quarn::host {
@@ -52,6 +53,8 @@ public:
     const std::string& name() const { return m_name; }
     // 1 when created through "NodeInputFuncs", 2 through "NodeInputFuncs 2".
     int table() const { return m_table; }
+    // The input's number in its graph, from 0, never reused: where evaluation counts go.
+    std::size_t ordinal() const { return m_ordinal; }
     NodeOutput* source() const { return m_source.load(std::memory_order_acquire); }
     bool connected() const { return source() != nullptr; }
 
@@ -63,12 +66,16 @@ public:
 private:
     friend class NodeGraph;
     friend class ModuleNode;
+    friend class Node;
+
+    void count(EvaluationCounts& counts) const;
 
     Node& m_node;
     ConnectionType m_type;
     std::string m_name;
     NodeInputEventFunc* m_event;
     int m_table;
+    std::size_t m_ordinal = 0;
     std::atomic<NodeOutput*> m_source{nullptr};
 };
 
@@ -107,6 +114,8 @@ public:
                           EvaluationSlot& slot) = 0;
 
     NodeGraph& graph() const { return m_graph; }
+    // The node's number in its graph, from 0, never reused: where evaluation counts go.
+    std::size_t ordinal() const { return m_ordinal; }
     const std::string& name() const { return m_name; }
     const std::string& serverName() const { return m_serverName; }
     void* channelGroup() const { return m_channelGroup; }
@@ -137,6 +146,7 @@ private:
     friend class NodeGraph;
 
     NodeGraph& m_graph;
+    std::size_t m_ordinal;
     std::string m_name;
     std::string m_serverName;
     void* m_channelGroup = nullptr;
@@ -215,6 +225,14 @@ public:
     // module does not have, CreationRefused when the activation or the node refuses.
     ModuleNode& create(const LoadedModule& module, const std::string& server);
     ConstantNode& createConstant(const ConnectorValue& value);
+    // A node of the host's own (host_nodes.h), made with the graph and args; its name is made
+    // unique from base.
+    template <class HostNode, class... Args>
+    HostNode& createHostNode(const std::string& base, Args&&... args) {
+        std::lock_guard lock(m_mutex);
+        return static_cast<HostNode&>(adopt(
+            std::make_unique<HostNode>(*this, uniqueName(base), std::forward<Args>(args)...)));
+    }
 
     // Removes a node: inputs it fed get event 2 and lose their connection, then its instance is
     // destroyed, then its connectors and channel group go.
@@ -241,6 +259,12 @@ public:
 
     ChannelGroups& channelGroups() const { return m_channelGroups; }
 
+    // How many node and input ordinals have been handed out: the sizes of EvaluationCounts.
+    std::size_t nodeOrdinals() const { return m_nodeOrdinals.load(); }
+    std::size_t inputOrdinals() const { return m_inputOrdinals.load(); }
+    std::size_t takeNodeOrdinal() { return m_nodeOrdinals++; }
+    std::size_t takeInputOrdinal() { return m_inputOrdinals++; }
+
 private:
     Node& adopt(std::unique_ptr<Node> node);
     std::string uniqueName(const std::string& base);
@@ -253,6 +277,8 @@ private:
     mutable std::recursive_mutex m_mutex;
     std::vector<std::unique_ptr<Node>> m_nodes;
     std::vector<std::pair<std::string, int>> m_nameCounts;
+    std::atomic<std::size_t> m_nodeOrdinals{0};
+    std::atomic<std::size_t> m_inputOrdinals{0};
 };
 
 } // namespace quarn::host

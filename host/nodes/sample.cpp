@@ -11,7 +11,21 @@ void copy3(const std::array<double, 3>& from, double (&to)[3]) {
     std::copy(from.begin(), from.end(), to);
 }
 
+thread_local SampleContext* t_current = nullptr;
+
 } // namespace
+
+CurrentSample::CurrentSample(SampleContext& context) : m_previous(t_current) {
+    t_current = &context;
+}
+
+CurrentSample::~CurrentSample() {
+    t_current = m_previous;
+}
+
+SampleContext* CurrentSample::get() {
+    return t_current;
+}
 
 LWPolID polygonHandle(LWItemID object, int index) {
     const std::uint64_t spread =
@@ -31,7 +45,7 @@ LWNodalAccess makeAccess(const Spot& spot, SampleContext* context) {
     access.polygonIndex = spot.polygonIndex;
     copy3(spot.position, access.wPos);
     copy3(spot.normal, access.wNorm);
-    copy3(spot.normal, access.gNorm);
+    copy3(spot.geometricNormal.value_or(spot.normal), access.gNorm);
     copy3(spot.objectPosition, access.oPos);
     copy3(spot.rayDirection, access.rayDir);
     access.rayLength = spot.rayLength;

@@ -3,19 +3,62 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "hostapi/lwnode.h"
 
 namespace quarn::host {
 
+class Node;
 class NodeInput;
+
+// How often each node and input was evaluated on one thread, by their ordinals in the graph
+// (sized by the renderer before it starts; ordinals past the end are not counted).
+struct EvaluationCounts {
+    std::vector<std::uint64_t> nodes;
+    std::vector<std::uint64_t> inputs;
+};
+
+// Where a render collects the errors a module reports while it evaluates: each node and
+// message once, however many spots gave it (render/failure_log.h).
+class FailureSink {
+public:
+    virtual ~FailureSink() = default;
+    virtual void report(const Node* node, const std::string& first, const std::string& second) = 0;
+};
 
 // The host's own context of one sample, carried in the access record's hostData. One per
 // thread and sample, so nothing in it is shared.
 struct SampleContext {
     // When set, every input a node evaluates is appended, in order.
     std::vector<const NodeInput*>* trace = nullptr;
+    // When set, every evaluation an input asks for is counted.
+    EvaluationCounts* counts = nullptr;
+    // When set, errors the module reports on this thread while the sample is current go here
+    // instead of the host's message log, and the sample is marked failed.
+    FailureSink* failures = nullptr;
+    // The module node being evaluated, innermost first; null outside a module node.
+    const Node* evaluating = nullptr;
+    bool failed = false;
+};
+
+// Makes a sample current on this thread for as long as it lives, so that the host's services
+// (messages) can tell which sample a module call belongs to.
+class CurrentSample {
+public:
+    explicit CurrentSample(SampleContext& context);
+    ~CurrentSample();
+    CurrentSample(const CurrentSample&) = delete;
+    CurrentSample& operator=(const CurrentSample&) = delete;
+
+    // The sample current on this thread, or null.
+    static SampleContext* get();
+
+private:
+    SampleContext* m_previous;
 };
 
 struct Spot {
@@ -27,6 +70,8 @@ struct Spot {
     int polygonIndex = 0;
     std::array<double, 3> position{};
     std::array<double, 3> normal{0.0, 0.0, 1.0};
+    // The polygon's own normal; the normal when not given.
+    std::optional<std::array<double, 3>> geometricNormal;
     std::array<double, 3> objectPosition{};
     std::array<double, 3> rayDirection{0.0, 0.0, -1.0};
     double rayLength = 1.0;
@@ -39,7 +84,7 @@ struct Spot {
 // never null, and different for different polygons (a spread of both into one word).
 LWPolID polygonHandle(LWItemID object, int index);
 
-// The access record of a spot; the geometric normal is the normal. context may be null.
+// The access record of a spot. context may be null.
 LWNodalAccess makeAccess(const Spot& spot, SampleContext* context = nullptr);
 
 } // namespace quarn::host

@@ -4,10 +4,12 @@
 #include <thread>
 
 #include "host/core/host.h"
+#include "host/render/failure_log.h"
 
 namespace quarn::host {
 
-RenderPass::RenderPass(Host& host, int mode) : m_host(host), m_mode(mode) {
+RenderPass::RenderPass(Host& host, int mode, FailureLog* failures)
+    : m_host(host), m_mode(mode), m_failures(failures) {
     for (Node* node : host.nodes().nodes()) {
         auto* moduleNode = dynamic_cast<ModuleNode*>(node);
         if (moduleNode == nullptr) {
@@ -15,6 +17,10 @@ RenderPass::RenderPass(Host& host, int mode) : m_host(host), m_mode(mode) {
         }
         if (const LWError error = moduleNode->init(mode)) {
             const std::string text = error;
+            if (m_failures != nullptr) {
+                m_failures->report(moduleNode->name(), "Init: " + text, "");
+                continue;
+            }
             for (ModuleNode* started : m_started) {
                 started->cleanup();
             }
@@ -38,7 +44,10 @@ void RenderPass::newTime(LWFrame frame, LWTime time) {
     m_host.scene().setFrame(frame);
     for (ModuleNode* node : m_started) {
         if (const LWError error = node->newTime(frame, time)) {
-            throw RenderRefused(error);
+            if (m_failures == nullptr) {
+                throw RenderRefused(error);
+            }
+            m_failures->report(node->name(), std::string("NewTime: ") + error, "");
         }
     }
 }

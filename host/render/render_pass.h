@@ -13,6 +13,7 @@
 
 namespace quarn::host {
 
+class FailureLog;
 class Host;
 class ModuleNode;
 
@@ -26,15 +27,17 @@ class RenderPass {
 public:
     // Init with mode (LWINIT_PREVIEW or LWINIT_RENDER) on every module node of the graph, in
     // the graph's order. A node that answers an error ends the pass: the nodes already started
-    // are cleaned up, and RenderRefused is thrown.
-    RenderPass(Host& host, int mode);
+    // are cleaned up, and RenderRefused is thrown. With failures, nothing a node answers ends
+    // the pass: its text goes there (once per node and text) and the node is left out of the
+    // pass's calls when its init failed.
+    RenderPass(Host& host, int mode, FailureLog* failures = nullptr);
     // Cleanup on every node that was started.
     ~RenderPass();
     RenderPass(const RenderPass&) = delete;
     RenderPass& operator=(const RenderPass&) = delete;
 
     // Moves the scene to frame (at its frame rate) and calls new time on every node; throws
-    // RenderRefused with the first error text.
+    // RenderRefused with the first error text (or reports every one, as init does).
     void newTime(LWFrame frame);
     void newTime(LWFrame frame, LWTime time);
 
@@ -50,6 +53,7 @@ public:
 private:
     Host& m_host;
     int m_mode;
+    FailureLog* m_failures;
     std::vector<ModuleNode*> m_started;
 };
 

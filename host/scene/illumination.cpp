@@ -29,13 +29,20 @@ bool normalise(std::array<double, 3>& v) {
     return true;
 }
 
+thread_local const ShadowTest* t_shadows = nullptr;
+
 extern "C" int illuminateFromScene(LWItemID light, const double position[3], double direction[3],
                                    double colour[3]) {
     const Host* host = Host::active();
     const SceneItem* item = host != nullptr ? host->scene().find(light) : nullptr;
     Illumination answer;
     if (item != nullptr && position != nullptr) {
-        answer = illuminationOf(*item, {position[0], position[1], position[2]});
+        const std::array<double, 3> spot{position[0], position[1], position[2]};
+        answer = illuminationOf(*item, spot);
+        if (answer.reaches && item->shadows && t_shadows != nullptr &&
+            t_shadows->blocked(*item, spot, answer)) {
+            answer = Illumination{};
+        }
     }
     for (std::size_t i = 0; i < 3; ++i) {
         if (direction != nullptr) {
@@ -87,6 +94,14 @@ Illumination illuminationOf(const SceneItem& light, const std::array<double, 3>&
     }
     answer.reaches = true;
     return answer;
+}
+
+ShadowScope::ShadowScope(const ShadowTest& test) : m_previous(t_shadows) {
+    t_shadows = &test;
+}
+
+ShadowScope::~ShadowScope() {
+    t_shadows = m_previous;
 }
 
 LWIlluminateFunc* sceneIllumination() {

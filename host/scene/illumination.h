@@ -22,6 +22,28 @@ struct Illumination {
 // What light delivers at position; nothing for an item that is not a light.
 Illumination illuminationOf(const SceneItem& light, const std::array<double, 3>& position);
 
+// A render's test of whether anything stands between a light and a spot.
+class ShadowTest {
+public:
+    virtual ~ShadowTest() = default;
+    // Whether the light, arriving at position as lit describes, is blocked on its way.
+    virtual bool blocked(const SceneItem& light, const std::array<double, 3>& position,
+                         const Illumination& lit) const = 0;
+};
+
+// Makes lights cast shadows for the illumination function on this thread while it lives:
+// a light whose shadows are on and that test finds blocked does not reach.
+class ShadowScope {
+public:
+    explicit ShadowScope(const ShadowTest& test);
+    ~ShadowScope();
+    ShadowScope(const ShadowScope&) = delete;
+    ShadowScope& operator=(const ShadowScope&) = delete;
+
+private:
+    const ShadowTest* m_previous;
+};
+
 // The illumination function the host puts into every access record: answers from the active
 // host's scene, from any render thread while the scene holds still.
 LWIlluminateFunc* sceneIllumination();

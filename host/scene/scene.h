@@ -126,6 +126,8 @@ public:
     // the scene when none is set for a frame.
     void setRenderCamera(LWItemID camera, LWFrame fromFrame = 0);
     LWItemID renderCamera(LWTime time) const;
+    // The render-camera entries: first frame and camera, in the order set.
+    const std::vector<std::pair<LWFrame, LWItemID>>& cameraRanges() const { return m_cameraRanges; }
 
     // The node networks that shade objects, by name, as the scene file describes them; the
     // renderer builds them into the host's node graph.

@@ -1,0 +1,222 @@
+#include "host/render/render_session.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "host/core/host.h"
+#include "host/io/data_file.h"
+#include "host/masters/master_service.h"
+#include "host/nodes/node_graph.h"
+#include "host/panels/png_file.h"
+#include "host/render/render_pass.h"
+#include "host/render/surface_network.h"
+#include "host/scene/scene.h"
+#include "host/scene/scene_file.h"
+#include "host/scene/scene_writer.h"
+
+namespace quarn::host {
+
+namespace {
+
+std::uint8_t toByte(double value) {
+    if (!(value > 0.0)) {
+        return 0;
+    }
+    return static_cast<std::uint8_t>(std::lround(std::min(value, 1.0) * 255.0));
+}
+
+Raster rasterOf(const FrameImage& image) {
+    Raster raster(image.width, image.height);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const auto& colour = image.at(x, y);
+            raster.set(x, y, {toByte(colour[0]), toByte(colour[1]), toByte(colour[2])});
+        }
+    }
+    return raster;
+}
+
+std::string frameFile(const std::string& directory, const std::string& source, LWFrame frame) {
+    std::string stem = std::filesystem::path(source).stem().string();
+    if (stem.empty()) {
+        stem = "frame";
+    }
+    char number[16];
+    std::snprintf(number, sizeof number, "%04d", frame);
+    return (std::filesystem::path(directory) / (stem + "-" + number + ".png")).string();
+}
+
+std::vector<NodeReport> nodeReports(const Renderer& renderer) {
+    const RenderCounts& counts = renderer.counts();
+    auto countOf = [](const std::vector<std::uint64_t>& list, std::size_t ordinal) {
+        return ordinal < list.size() ? list[ordinal] : 0;
+    };
+    std::vector<NodeReport> reports;
+    for (const auto& surface : renderer.surfaces()) {
+        for (const Node* node : surface->nodes()) {
+            NodeReport report{node->name(), node->serverName(),
+                              countOf(counts.nodeEvaluations, node->ordinal())};
+            if (node->serverName() == cacheServer) {
+                // Every miss asks the cache's inputs; what it answered without them were hits.
+                report.cache = true;
+                for (const auto& input : node->inputs()) {
+                    if (input->connected()) {
+                        report.cacheMisses += countOf(counts.inputEvaluations, input->ordinal());
+                    }
+                }
+                report.cacheHits = report.evaluations - std::min(report.evaluations,
+                                                                 report.cacheMisses);
+            }
+            reports.push_back(report);
+        }
+    }
+    return reports;
+}
+
+} // namespace
+
+RenderSession::RenderSession(Host& host, const LoadedModule& module, const std::string& scenePath,
+                             bool everyMaster)
+    : m_host(host), m_module(module), m_source(scenePath) {
+    readSceneFile(scenePath, host.scene());
+    start(everyMaster);
+}
+
+RenderSession::RenderSession(Host& host, const LoadedModule& module,
+                             std::span<const std::uint8_t> scene, const std::string& source,
+                             bool everyMaster)
+    : m_host(host), m_module(module), m_source(source) {
+    readScene(scene, source, host.scene());
+    host.scene().setFilename(source);
+    start(everyMaster);
+}
+
+void RenderSession::start(bool everyMaster) {
+    for (const MasterDescription& master : m_host.scene().masters()) {
+        try {
+            m_host.masters().start(m_module, master.server);
+        } catch (const MasterError& error) {
+            throw SceneFileError(m_source + ":" + std::to_string(master.line) + ": the master \"" +
+                                 master.server + "\" cannot run: " + error.what());
+        }
+    }
+    if (everyMaster) {
+        for (const ServerInfo& server : m_module.servers()) {
+            if (server.hostClass == LWMASTER_HANDLER_CLASS) {
+                m_host.masters().start(m_module, server.name);
+            }
+        }
+    }
+    issue("LoadScene " + m_source);
+    std::string file = m_source;
+    announce(LWEVENT_SCENE_LOADED, file.data());
+}
+
+void RenderSession::issue(const std::string& command) {
+    const std::string name = command.substr(0, command.find(' '));
+    auto known = std::find_if(m_commands.begin(), m_commands.end(),
+                              [&](const auto& entry) { return entry.first == name; });
+    if (known == m_commands.end()) {
+        m_commands.emplace_back(name, 0);
+        known = std::prev(m_commands.end());
+    }
+    ++known->second;
+    m_host.masters().command(command);
+}
+
+void RenderSession::announce(int event, void* data) {
+    m_host.masters().event(event, data);
+}
+
+RenderReport RenderSession::render(const RenderOptions& options) {
+    Scene& scene = m_host.scene();
+    RenderReport report;
+    const LWFrame first = options.frames ? options.frames->first : scene.frameStart();
+    const LWFrame last = options.frames ? options.frames->second : scene.frameEnd();
+    const LWFrame step = options.frames ? 1 : scene.frameStep();
+    report.width = options.size ? options.size->first : scene.sceneRecord().frameWidth;
+    report.height = options.size ? options.size->second : scene.sceneRecord().frameHeight;
+    if (options.threads) {
+        scene.setRenderThreads(*options.threads);
+    }
+    report.threads = scene.renderThreads();
+    if (!options.outputDirectory.empty()) {
+        std::filesystem::create_directories(options.outputDirectory);
+    }
+
+    Renderer renderer(m_host, m_module);
+    const PlatformRecord before = platformRecord();
+    const auto started = std::chrono::steady_clock::now();
+    issue("Render");
+    announce(LWEVENT_RENDER_START, nullptr);
+    {
+        RenderPass pass(m_host, LWINIT_RENDER, &renderer.failures());
+        for (LWFrame frame = first; frame <= last; frame += step) {
+            issue("GoToFrame " + std::to_string(frame));
+            pass.newTime(frame);
+            announce(LWEVENT_FRAME_RENDER_START, nullptr);
+            std::function<void(double)> progress;
+            if (options.progress) {
+                progress = [&options, frame](double done) { options.progress(frame, done); };
+            }
+            RenderedFrame rendered;
+            rendered.frame = frame;
+            rendered.image = renderer.renderFrame(pass, report.width, report.height, progress);
+            rendered.markedPixels = static_cast<std::uint64_t>(
+                std::count(rendered.image.marked.begin(), rendered.image.marked.end(), 1));
+            if (!options.outputDirectory.empty()) {
+                rendered.file = frameFile(options.outputDirectory, m_source, frame);
+                writePng(rasterOf(rendered.image), rendered.file);
+            }
+            if (!options.keepImages) {
+                rendered.image = FrameImage{};
+            }
+            report.frames.push_back(std::move(rendered));
+            announce(LWEVENT_FRAME_RENDERED,
+                     reinterpret_cast<void*>(static_cast<std::uintptr_t>(frame)));
+        }
+    }
+    announce(LWEVENT_RENDER_DONE, nullptr);
+    report.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    report.counts = renderer.counts();
+    report.nodes = nodeReports(renderer);
+    report.failures = renderer.failures().failures();
+    report.platform = platformRecord().since(before);
+    return report;
+}
+
+void RenderSession::saveScene(const std::string& path) {
+    issue("SaveSceneAs " + path);
+    // The networks as the host holds them, so that every module node saves what it has now.
+    std::vector<std::unique_ptr<SurfaceNetwork>> networks;
+    for (const SurfaceDescription& surface : m_host.scene().surfaces()) {
+        networks.push_back(
+            std::make_unique<SurfaceNetwork>(m_host, m_module, surface, m_source));
+    }
+    auto settingsOf = [&networks](std::size_t surface, std::size_t node) -> io::Bytes {
+        auto* moduleNode = dynamic_cast<ModuleNode*>(networks[surface]->nodes()[node]);
+        if (moduleNode == nullptr) {
+            return {};
+        }
+        return io::saveInstance(*moduleNode->record().inst, moduleNode->instance(),
+                                io::Form::Scene);
+    };
+    const io::Bytes text = writeScene(m_host.scene(), settingsOf);
+    networks.clear();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(text.data()), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) {
+        throw std::runtime_error(path + ": the scene could not be written");
+    }
+    std::string file = path;
+    announce(LWEVENT_SCENE_SAVED, file.data());
+}
+
+} // namespace quarn::host
