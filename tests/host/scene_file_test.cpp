@@ -1,5 +1,6 @@
-// Scene files for rendering: shapes, cameras' field of view, lights' shadows, surfaces as node
-// networks with module nodes' saved settings, masters; and the faults each entry can have.
+// Scene files: the entries a render reads (cameras' field of view, lights' shadows, shapes,
+// surfaces as node networks with module nodes' saved settings, masters), and the faults of
+// every entry, each refused with its line.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -136,111 +137,155 @@ TEST(SceneFile, MeshFilesAreFoundBesideTheSceneTheyAreNamedIn) {
 }
 
 struct BadScene {
-    const char* name;
-    const char* entries;
-    const char* message;
+    std::string name;
+    std::string text;
+    std::string message;
 };
 
-class RenderEntryRefused : public testing::TestWithParam<BadScene> {};
+// A bad file whose faulty entries stand in the "Scene" block.
+BadScene badEntries(const char* name, const std::string& entries, const char* message) {
+    return BadScene{name, sceneWith(entries), message};
+}
 
-TEST_P(RenderEntryRefused, WithTheLineAndWhatIsWrongAndTheSceneUnchanged) {
+class SceneFileRefused : public testing::TestWithParam<BadScene> {};
+
+TEST_P(SceneFileRefused, WithTheLineAndWhatIsWrongAndTheSceneUnchanged) {
     host::Scene scene;
     scene.makeDefault();
     try {
-        host::readScene(bytesOf(sceneWith(GetParam().entries)), "shot.qscn", scene);
+        host::readScene(bytesOf(GetParam().text), "shot.qscn", scene);
         FAIL() << "read";
     } catch (const host::SceneFileError& error) {
         EXPECT_EQ(std::string(error.what()), GetParam().message);
     }
     EXPECT_EQ(scene.name(), "Default");
+    EXPECT_EQ(scene.items(LWI_OBJECT).size(), 1u);
     EXPECT_TRUE(scene.surfaces().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SceneFileRefused,
+    testing::Values(
+        BadScene{"NotText", "PK\x03\x04",
+                 "shot.qscn: not the scene form: its first line is not \"QSCN 1\""},
+        BadScene{"NoScene", "QSCN 1\n# nothing\n", "shot.qscn: no \"{ Scene\" block"},
+        BadScene{"OtherTop", "QSCN 1\nName \"x\"\n",
+                 "shot.qscn:2: expected the block \"{ Scene\", found \"Name\""},
+        BadScene{"TwoScenes", "QSCN 1\n{ Scene\n}\n{ Scene\n}\n",
+                 "shot.qscn:4: a file describes one scene; this is a second \"Scene\" block"},
+        BadScene{"UnknownEntry", "QSCN 1\n{ Scene\n  Colour 1 2 3\n}\n",
+                 "shot.qscn:3: \"Colour\" is not part of a scene"},
+        BadScene{"ZeroFps", "QSCN 1\n{ Scene\n  FramesPerSecond 0\n}\n",
+                 "shot.qscn:3: \"FramesPerSecond\" must be above 0"},
+        BadScene{"NotANumber", "QSCN 1\n{ Scene\n  FramesPerSecond fast\n}\n",
+                 "shot.qscn:3: \"FramesPerSecond\" takes finite numbers"},
+        BadScene{"WrongCount", "QSCN 1\n{ Scene\n  FrameSize 640\n}\n",
+                 "shot.qscn:3: \"FrameSize\" takes 2 values, found 1"},
+        BadScene{"BackwardFrames", "QSCN 1\n{ Scene\n  Frames 10 1 1\n}\n",
+                 "shot.qscn:3: \"Frames\" is first, last and step, with last not before first "
+                 "and a step of at least 1"},
+        BadScene{"NoThreads", "QSCN 1\n{ Scene\n  RenderThreads 0\n}\n",
+                 "shot.qscn:3: \"RenderThreads\" must be at least 1"},
+        BadScene{"Unnamed", "QSCN 1\n{ Scene\n  { Object\n    Position 0 0 0\n  }\n}\n",
+                 "shot.qscn:3: an object needs a \"Name\""},
+        BadScene{"LightKind",
+                 "QSCN 1\n{ Scene\n  { Light\n    Name \"L\"\n    Kind \"area\"\n  }\n}\n",
+                 "shot.qscn:5: a light's \"Kind\" is \"distant\", \"point\" or \"spot\""},
+        BadScene{"CameraColour",
+                 "QSCN 1\n{ Scene\n  { Camera\n    Name \"C\"\n    Colour 1 1 1\n  }\n}\n",
+                 "shot.qscn:5: \"Colour\" is not part of a camera"},
+        BadScene{"NoSuchCamera", "QSCN 1\n{ Scene\n  RenderCamera 0 \"Nobody\"\n}\n",
+                 "shot.qscn:3: no camera named \"Nobody\""},
+        BadScene{"InfiniteValue",
+                 "QSCN 1\n{ Scene\n  { Object\n    Name \"O\"\n    Position inf 0 0\n  }\n}\n",
+                 "shot.qscn:5: \"Position\" takes finite numbers"}),
+    [](const auto& param) { return param.param.name; });
 
 // A surface "S" with a host node "A" (lines 3 to 8), still open: entries follow on line 9.
 #define SURFACE_S "{ Surface\nName \"S\"\n{ Node\nName \"A\"\nHost \"Constant\"\n}\n"
 
 INSTANTIATE_TEST_SUITE_P(
-    Faults, RenderEntryRefused,
+    RenderEntries, SceneFileRefused,
     testing::Values(
-        BadScene{"UnknownShape", "{ Object\nName \"O\"\nShape \"cone\"\n}\n",
-                 "shot.qscn:5: an object's \"Shape\" is \"sphere\", \"plane\", \"box\", \"mesh\" "
-                 "or \"none\""},
-        BadScene{"ZeroRadius", "{ Object\nName \"O\"\nRadius 0\n}\n",
-                 "shot.qscn:5: \"Radius\" must be above 0"},
-        BadScene{"InfiniteRadius", "{ Object\nName \"O\"\nRadius inf\n}\n",
-                 "shot.qscn:5: \"Radius\" takes finite numbers"},
-        BadScene{"FlatBox", "{ Object\nName \"O\"\nSize 1 0 1\n}\n",
-                 "shot.qscn:5: \"Size\" is three sizes (X, Y, Z), each above 0"},
-        BadScene{"NaNSize", "{ Object\nName \"O\"\nSize 1 nan 1\n}\n",
-                 "shot.qscn:5: \"Size\" takes finite numbers"},
-        BadScene{"NegativeScale", "{ Object\nName \"O\"\nScale -2\n}\n",
-                 "shot.qscn:5: \"Scale\" must be above 0"},
-        BadScene{"MeshWithoutFile", "{ Object\nName \"O\"\nShape \"mesh\"\n}\n",
-                 "shot.qscn:3: object \"O\" has the shape \"mesh\" but no \"Mesh\" file"},
-        BadScene{"FieldOfView180", "{ Camera\nName \"C\"\nFieldOfView 180\n}\n",
-                 "shot.qscn:5: \"FieldOfView\" must be above 0 and below 180"},
-        BadScene{"FieldOfViewNaN", "{ Camera\nName \"C\"\nFieldOfView nan\n}\n",
-                 "shot.qscn:5: \"FieldOfView\" takes finite numbers"},
-        BadScene{"FieldOfViewOnALight", "{ Light\nName \"L\"\nFieldOfView 40\n}\n",
-                 "shot.qscn:5: \"FieldOfView\" is not part of a light"},
-        BadScene{"Shadows2", "{ Light\nName \"L\"\nShadows 2\n}\n",
-                 "shot.qscn:5: \"Shadows\" is 0 (off) or 1 (on)"},
-        BadScene{"ShadowsHalf", "{ Light\nName \"L\"\nShadows 0.5\n}\n",
-                 "shot.qscn:5: \"Shadows\" takes whole numbers"},
-        BadScene{"NoSuchSurface", "{ Object\nName \"O\"\nSurface \"Gold\"\n}\n" SURFACE_S "}\n",
-                 "shot.qscn:5: no surface named \"Gold\" in the scene"},
-        BadScene{"SurfaceTwice", SURFACE_S "}\n" SURFACE_S "}\n",
-                 "shot.qscn:10: a second surface named \"S\" (the first is on line 3)"},
-        BadScene{"UnnamedSurface", "{ Surface\n}\n", "shot.qscn:3: a surface needs a \"Name\""},
-        BadScene{"NodeTwice", SURFACE_S "{ Node\nName \"A\"\nHost \"Noise\"\n}\n}\n",
-                 "shot.qscn:9: a second node named \"A\" (the first is on line 5)"},
-        BadScene{"NodeNamedSurface", SURFACE_S "{ Node\nName \"Surface\"\nHost \"Noise\"\n}\n}\n",
-                 "shot.qscn:9: \"Surface\" names the surface's destination; a node needs "
-                 "another name"},
-        BadScene{"ServerAndHost",
-                 SURFACE_S "{ Node\nName \"B\"\nHost \"Noise\"\nServer \"QuarnCache\"\n}\n}\n",
-                 "shot.qscn:9: node \"B\" needs either a \"Server\" (a module node) or a "
-                 "\"Host\" kind, not both"},
-        BadScene{"NeitherServerNorHost", SURFACE_S "{ Node\nName \"B\"\n}\n}\n",
-                 "shot.qscn:9: node \"B\" needs either a \"Server\" (a module node) or a "
-                 "\"Host\" kind, not neither"},
-        BadScene{"UnknownHostKind", SURFACE_S "{ Node\nName \"B\"\nHost \"Marble\"\n}\n}\n",
-                 "shot.qscn:11: \"Host\" is \"Constant\", \"SpotInfo\", \"Gradient\" or "
-                 "\"Noise\""},
-        BadScene{"HostValueNaN",
-                 SURFACE_S "{ Node\nName \"B\"\nHost \"Constant\"\nValue nan\n}\n}\n",
-                 "shot.qscn:12: \"Value\" takes finite numbers"},
-        BadScene{"HostValueMixed",
-                 SURFACE_S "{ Node\nName \"B\"\nHost \"Constant\"\nValue 1 red\n}\n}\n",
-                 "shot.qscn:12: \"Value\" takes finite numbers"},
-        BadScene{"HostEntryTwice",
-                 SURFACE_S "{ Node\nName \"B\"\nHost \"Noise\"\nScale 1\nScale 2\n}\n}\n",
-                 "shot.qscn:13: \"Scale\" is given twice"},
-        BadScene{"ModuleNodeWithHostEntry",
-                 SURFACE_S "{ Node\nName \"B\"\nServer \"QuarnCache\"\nValue 1\n}\n}\n",
-                 "shot.qscn:12: a module node's settings go in \"{ Settings\", as the node "
-                 "saves them"},
-        BadScene{"HostNodeWithSettings",
-                 SURFACE_S "{ Node\nName \"B\"\nHost \"Noise\"\n{ Settings\n}\n}\n}\n",
-                 "shot.qscn:9: host node \"B\" takes its settings as entries, not "
-                 "\"{ Settings\""},
-        BadScene{"SettingsAsALeaf",
-                 SURFACE_S "{ Node\nName \"B\"\nServer \"QuarnCache\"\nSettings 1\n}\n}\n",
-                 "shot.qscn:12: \"Settings\" holds blocks: write it \"{ Settings\""},
-        BadScene{"ConnectFromNobody",
-                 SURFACE_S "Connect \"Z\" \"Value\" \"Surface\" \"Colour\"\n}\n",
-                 "shot.qscn:9: \"Connect\" from \"Z\": surface \"S\" has no such node"},
-        BadScene{"ConnectToNobody", SURFACE_S "Connect \"A\" \"Value\" \"Z\" \"Colour\"\n}\n",
-                 "shot.qscn:9: \"Connect\" to \"Z\": surface \"S\" has no such node (nor is it "
-                 "\"Surface\")"},
-        BadScene{"InputTwice",
-                 SURFACE_S "Connect \"A\" \"Value\" \"Surface\" \"Colour\"\n"
-                           "Connect \"A\" \"Value\" \"Surface\" \"Colour\"\n}\n",
-                 "shot.qscn:10: input \"Colour\" of \"Surface\" is already connected on line 9"},
-        BadScene{"ConnectShort", SURFACE_S "Connect \"A\" \"Value\" \"Surface\"\n}\n",
-                 "shot.qscn:9: \"Connect\" takes 4 values, found 3"},
-        BadScene{"EmptyMaster", "Master \"\"\n", "shot.qscn:3: \"Master\" must not be empty"}),
-    [](const auto& param) { return std::string(param.param.name); });
+        badEntries("UnknownShape", "{ Object\nName \"O\"\nShape \"cone\"\n}\n",
+                   "shot.qscn:5: an object's \"Shape\" is \"sphere\", \"plane\", \"box\", \"mesh\" "
+                   "or \"none\""),
+        badEntries("ZeroRadius", "{ Object\nName \"O\"\nRadius 0\n}\n",
+                   "shot.qscn:5: \"Radius\" must be above 0"),
+        badEntries("InfiniteRadius", "{ Object\nName \"O\"\nRadius inf\n}\n",
+                   "shot.qscn:5: \"Radius\" takes finite numbers"),
+        badEntries("FlatBox", "{ Object\nName \"O\"\nSize 1 0 1\n}\n",
+                   "shot.qscn:5: \"Size\" is three sizes (X, Y, Z), each above 0"),
+        badEntries("NaNSize", "{ Object\nName \"O\"\nSize 1 nan 1\n}\n",
+                   "shot.qscn:5: \"Size\" takes finite numbers"),
+        badEntries("NegativeScale", "{ Object\nName \"O\"\nScale -2\n}\n",
+                   "shot.qscn:5: \"Scale\" must be above 0"),
+        badEntries("MeshWithoutFile", "{ Object\nName \"O\"\nShape \"mesh\"\n}\n",
+                   "shot.qscn:3: object \"O\" has the shape \"mesh\" but no \"Mesh\" file"),
+        badEntries("FieldOfView180", "{ Camera\nName \"C\"\nFieldOfView 180\n}\n",
+                   "shot.qscn:5: \"FieldOfView\" must be above 0 and below 180"),
+        badEntries("FieldOfViewNaN", "{ Camera\nName \"C\"\nFieldOfView nan\n}\n",
+                   "shot.qscn:5: \"FieldOfView\" takes finite numbers"),
+        badEntries("FieldOfViewOnALight", "{ Light\nName \"L\"\nFieldOfView 40\n}\n",
+                   "shot.qscn:5: \"FieldOfView\" is not part of a light"),
+        badEntries("Shadows2", "{ Light\nName \"L\"\nShadows 2\n}\n",
+                   "shot.qscn:5: \"Shadows\" is 0 (off) or 1 (on)"),
+        badEntries("ShadowsHalf", "{ Light\nName \"L\"\nShadows 0.5\n}\n",
+                   "shot.qscn:5: \"Shadows\" takes whole numbers"),
+        badEntries("NoSuchSurface", "{ Object\nName \"O\"\nSurface \"Gold\"\n}\n" SURFACE_S "}\n",
+                   "shot.qscn:5: no surface named \"Gold\" in the scene"),
+        badEntries("SurfaceTwice", SURFACE_S "}\n" SURFACE_S "}\n",
+                   "shot.qscn:10: a second surface named \"S\" (the first is on line 3)"),
+        badEntries("UnnamedSurface", "{ Surface\n}\n", "shot.qscn:3: a surface needs a \"Name\""),
+        badEntries("NodeTwice", SURFACE_S "{ Node\nName \"A\"\nHost \"Noise\"\n}\n}\n",
+                   "shot.qscn:9: a second node named \"A\" (the first is on line 5)"),
+        badEntries("NodeNamedSurface", SURFACE_S "{ Node\nName \"Surface\"\nHost \"Noise\"\n}\n}\n",
+                   "shot.qscn:9: \"Surface\" names the surface's destination; a node needs "
+                   "another name"),
+        badEntries("ServerAndHost",
+                   SURFACE_S "{ Node\nName \"B\"\nHost \"Noise\"\nServer \"QuarnCache\"\n}\n}\n",
+                   "shot.qscn:9: node \"B\" needs either a \"Server\" (a module node) or a "
+                   "\"Host\" kind, not both"),
+        badEntries("NeitherServerNorHost", SURFACE_S "{ Node\nName \"B\"\n}\n}\n",
+                   "shot.qscn:9: node \"B\" needs either a \"Server\" (a module node) or a "
+                   "\"Host\" kind, not neither"),
+        badEntries("UnknownHostKind", SURFACE_S "{ Node\nName \"B\"\nHost \"Marble\"\n}\n}\n",
+                   "shot.qscn:11: \"Host\" is \"Constant\", \"SpotInfo\", \"Gradient\" or "
+                   "\"Noise\""),
+        badEntries("HostValueNaN",
+                   SURFACE_S "{ Node\nName \"B\"\nHost \"Constant\"\nValue nan\n}\n}\n",
+                   "shot.qscn:12: \"Value\" takes finite numbers"),
+        badEntries("HostValueMixed",
+                   SURFACE_S "{ Node\nName \"B\"\nHost \"Constant\"\nValue 1 red\n}\n}\n",
+                   "shot.qscn:12: \"Value\" takes finite numbers"),
+        badEntries("HostEntryTwice",
+                   SURFACE_S "{ Node\nName \"B\"\nHost \"Noise\"\nScale 1\nScale 2\n}\n}\n",
+                   "shot.qscn:13: \"Scale\" is given twice"),
+        badEntries("ModuleNodeWithHostEntry",
+                   SURFACE_S "{ Node\nName \"B\"\nServer \"QuarnCache\"\nValue 1\n}\n}\n",
+                   "shot.qscn:12: a module node's settings go in \"{ Settings\", as the node "
+                   "saves them"),
+        badEntries("HostNodeWithSettings",
+                   SURFACE_S "{ Node\nName \"B\"\nHost \"Noise\"\n{ Settings\n}\n}\n}\n",
+                   "shot.qscn:9: host node \"B\" takes its settings as entries, not "
+                   "\"{ Settings\""),
+        badEntries("SettingsAsALeaf",
+                   SURFACE_S "{ Node\nName \"B\"\nServer \"QuarnCache\"\nSettings 1\n}\n}\n",
+                   "shot.qscn:12: \"Settings\" holds blocks: write it \"{ Settings\""),
+        badEntries("ConnectFromNobody",
+                   SURFACE_S "Connect \"Z\" \"Value\" \"Surface\" \"Colour\"\n}\n",
+                   "shot.qscn:9: \"Connect\" from \"Z\": surface \"S\" has no such node"),
+        badEntries("ConnectToNobody", SURFACE_S "Connect \"A\" \"Value\" \"Z\" \"Colour\"\n}\n",
+                   "shot.qscn:9: \"Connect\" to \"Z\": surface \"S\" has no such node (nor is it "
+                   "\"Surface\")"),
+        badEntries("InputTwice",
+                   SURFACE_S "Connect \"A\" \"Value\" \"Surface\" \"Colour\"\n"
+                             "Connect \"A\" \"Value\" \"Surface\" \"Colour\"\n}\n",
+                   "shot.qscn:10: input \"Colour\" of \"Surface\" is already connected on line 9"),
+        badEntries("ConnectShort", SURFACE_S "Connect \"A\" \"Value\" \"Surface\"\n}\n",
+                   "shot.qscn:9: \"Connect\" takes 4 values, found 3"),
+        badEntries("EmptyMaster", "Master \"\"\n", "shot.qscn:3: \"Master\" must not be empty")),
+    [](const auto& param) { return param.param.name; });
 
 #undef SURFACE_S
 
