@@ -36,6 +36,12 @@ public:
     int depth() const override { return static_cast<int>(m_open.size()) - 1; }
     std::string describeValues() const override;
 
+    // What the block being read holds (its values, then its blocks) as a file of the scene form
+    // of its own, as if a plug-in had saved it at the top: a block of a larger file can then be
+    // loaded like a file. Values are written as TextWriter writes them, so each reads back the
+    // same. Inside no block, the whole file.
+    Bytes currentBlockAsFile() const;
+
 private:
     struct Value {
         std::string text;

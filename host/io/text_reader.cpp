@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -69,6 +70,11 @@ std::vector<Value> tokens(std::string_view text) {
         text.remove_prefix(length);
     }
     return found;
+}
+
+// A value as the writer writes it: strings quoted and escaped, everything else as read.
+std::string written(const std::string& text, bool quoted) {
+    return quoted ? quote(text) : text;
 }
 
 template <class T>
@@ -275,9 +281,63 @@ std::string TextReader::describeValues() const {
     std::string text;
     for (std::size_t i = open.nextValue; i < node.values.size(); ++i) {
         const Value& value = node.values[i];
-        text += (text.empty() ? "" : " ") + (value.quoted ? quote(value.text) : value.text);
+        text += (text.empty() ? "" : " ") + written(value.text, value.quoted);
     }
     return text;
+}
+
+Bytes TextReader::currentBlockAsFile() const {
+    std::string text = std::string(sceneMagic) + " " + std::to_string(sceneVersion) + "\n";
+    const auto valuesOf = [this](std::size_t node) {
+        std::string line;
+        for (const Value& value : m_nodes[node].values) {
+            line += " " + written(value.text, value.quoted);
+        }
+        return line;
+    };
+    // Indented as the writer indents, up to a depth: past it the text would grow with the square
+    // of the nesting.
+    const auto indent = [](std::size_t level) {
+        constexpr std::size_t deepestIndent = 32;
+        return std::string(2 * std::min(level, deepestIndent), ' ');
+    };
+    // Blocks still to write (and closing braces still owed), last first: a stack rather than
+    // recursion, so that no depth of nesting exhausts the call stack.
+    struct Step {
+        std::size_t node;
+        std::size_t level;
+        bool close;
+    };
+    std::vector<Step> steps;
+    const auto pushChildren = [&](std::size_t node, std::size_t level) {
+        const std::vector<std::size_t>& children = m_nodes[node].children;
+        for (auto child = children.rbegin(); child != children.rend(); ++child) {
+            steps.push_back(Step{*child, level, false});
+        }
+    };
+    const std::size_t top = m_open.back().node;
+    if (!m_nodes[top].values.empty()) {
+        text += "=" + valuesOf(top) + "\n";
+    }
+    pushChildren(top, 0);
+    while (!steps.empty()) {
+        const Step step = steps.back();
+        steps.pop_back();
+        const Node& node = m_nodes[step.node];
+        if (step.close) {
+            text += indent(step.level) + "}\n";
+        } else if (node.leaf) {
+            text += indent(step.level) + node.name + valuesOf(step.node) + "\n";
+        } else {
+            text += indent(step.level) + "{ " + node.name + "\n";
+            if (!node.values.empty()) {
+                text += indent(step.level + 1) + "=" + valuesOf(step.node) + "\n";
+            }
+            steps.push_back(Step{step.node, step.level, true});
+            pushChildren(step.node, step.level + 1);
+        }
+    }
+    return Bytes(text.begin(), text.end());
 }
 
 } // namespace quarn::host::io

@@ -1,16 +1,17 @@
 #include "host/scene/scene_file.h"
 
+#include <algorithm>
 #include <array>
-#include <cmath>
-#include <functional>
+#include <filesystem>
 #include <map>
-#include <memory>
 #include <optional>
 #include <vector>
 
 #include "host/io/data_file.h"
 #include "host/io/text_form.h"
+#include "host/scene/entry_reader.h"
 #include "host/scene/scene.h"
+#include "host/scene/surface_reader.h"
 
 namespace quarn::host {
 
@@ -22,6 +23,8 @@ struct ItemDescription {
     int type = LWI_OBJECT;
     SceneItem item;
     int line = 0;
+    // Where the object names its surface, for the fault when the scene has no such surface.
+    int surfaceLine = 0;
 };
 
 struct SceneDescription {
@@ -39,140 +42,92 @@ struct SceneDescription {
         int line;
     };
     std::vector<CameraEntry> cameras;
+    std::vector<SurfaceDescription> surfaces;
+    std::vector<MasterDescription> masters;
 };
 
 std::string withArticle(int type) {
     return (type == LWI_OBJECT ? "an " : "a ") + std::string(itemTypeName(type));
 }
 
+// Where a mesh file named in a scene is: beside the scene when the name is relative.
+std::string meshPath(const std::string& mesh, const std::string& source) {
+    const std::filesystem::path path(mesh);
+    if (path.is_absolute()) {
+        return mesh;
+    }
+    return (std::filesystem::path(source).parent_path() / path).string();
+}
+
 class Reader {
 public:
-    Reader(io::BlockReader& reader, const std::string& source) : m_in(reader), m_source(source) {}
+    Reader(io::TextReader& text, const std::string& source) : m_in(text, source) {}
 
     SceneDescription read() {
         SceneDescription scene;
         bool found = false;
-        while (const std::optional<io::BlockInfo> block = m_in.nextBlock()) {
-            m_line = block->line;
+        while (const std::optional<io::BlockInfo> block = m_in.nextEntry()) {
             if (block->name != "Scene" || block->leaf) {
-                fail("expected the block \"{ Scene\", found \"" + block->name + "\"");
+                m_in.fail("expected the block \"{ Scene\", found \"" + block->name + "\"");
             }
             if (found) {
-                fail("a file describes one scene; this is a second \"Scene\" block");
+                m_in.fail("a file describes one scene; this is a second \"Scene\" block");
             }
             found = true;
             readScene(scene);
-            m_in.endBlock();
+            m_in.endEntry();
         }
         if (!found) {
-            m_line = 0;
-            fail("no \"{ Scene\" block");
+            m_in.failAt(0, "no \"{ Scene\" block");
         }
+        checkSurfaces(scene);
         return scene;
     }
 
 private:
-    [[noreturn]] void fail(const std::string& what) const {
-        throw SceneFileError(m_source + (m_line > 0 ? ":" + std::to_string(m_line) : "") + ": " +
-                             what);
-    }
-
-    void expectLeaf(const io::BlockInfo& block, std::size_t values) {
-        if (!block.leaf) {
-            fail("\"" + block.name + "\" holds values, not blocks");
-        }
-        if (block.size != values) {
-            fail("\"" + block.name + "\" takes " + std::to_string(values) + " value" +
-                 (values == 1 ? "" : "s") + ", found " + std::to_string(block.size));
-        }
-    }
-
-    template <std::size_t N>
-    std::array<double, N> numbers(const io::BlockInfo& block) {
-        expectLeaf(block, N);
-        std::array<double, N> values{};
-        if (m_in.readF8(values.data(), static_cast<int>(N)) != static_cast<int>(N)) {
-            fail("\"" + block.name + "\" takes finite numbers");
-        }
-        return values;
-    }
-
-    template <std::size_t N>
-    std::array<int, N> integers(const io::BlockInfo& block) {
-        expectLeaf(block, N);
-        std::array<std::int32_t, N> values{};
-        if (m_in.readI4(values.data(), static_cast<int>(N)) != static_cast<int>(N)) {
-            fail("\"" + block.name + "\" takes whole numbers");
-        }
-        std::array<int, N> result{};
-        for (std::size_t i = 0; i < N; ++i) {
-            result[i] = values[i];
-        }
-        return result;
-    }
-
-    std::string text(const io::BlockInfo& block) {
-        expectLeaf(block, 1);
-        std::vector<char> buffer(4096);
-        const int taken = m_in.readStr(buffer.data(), static_cast<int>(buffer.size()));
-        if (taken > static_cast<int>(buffer.size())) {
-            fail("\"" + block.name + "\" is longer than " + std::to_string(buffer.size() - 1) +
-                 " characters");
-        }
-        return std::string(buffer.data());
-    }
-
-    int positive(const io::BlockInfo& block, int value, int minimum) {
-        if (value < minimum) {
-            fail("\"" + block.name + "\" must be at least " + std::to_string(minimum));
-        }
-        return value;
-    }
-
     void readScene(SceneDescription& scene) {
-        while (const std::optional<io::BlockInfo> block = m_in.nextBlock()) {
-            m_line = block->line;
+        while (const std::optional<io::BlockInfo> block = m_in.nextEntry()) {
             const std::string& name = block->name;
             if (name == "Name") {
-                scene.name = text(*block);
+                scene.name = m_in.text(*block);
             } else if (name == "FramesPerSecond") {
-                const double fps = numbers<1>(*block)[0];
-                if (!(fps > 0.0)) {
-                    fail("\"FramesPerSecond\" must be above 0");
-                }
-                scene.fps = fps;
+                scene.fps = m_in.positiveNumber(*block);
             } else if (name == "Frames") {
-                const std::array<int, 3> frames = integers<3>(*block);
+                const std::array<int, 3> frames = m_in.integers<3>(*block);
                 if (frames[1] < frames[0] || frames[2] < 1) {
-                    fail("\"Frames\" is first, last and step, with last not before first and a "
-                         "step of at least 1");
+                    m_in.fail("\"Frames\" is first, last and step, with last not before first "
+                              "and a step of at least 1");
                 }
                 scene.frames = frames;
             } else if (name == "CurrentFrame") {
-                scene.currentFrame = integers<1>(*block)[0];
+                scene.currentFrame = m_in.integers<1>(*block)[0];
             } else if (name == "FrameSize") {
-                const std::array<int, 2> size = integers<2>(*block);
-                positive(*block, std::min(size[0], size[1]), 1);
+                const std::array<int, 2> size = m_in.integers<2>(*block);
+                m_in.atLeast(*block, std::min(size[0], size[1]), 1);
                 scene.frameSize = size;
             } else if (name == "RenderThreads") {
-                scene.threads = positive(*block, integers<1>(*block)[0], 1);
+                scene.threads = m_in.atLeast(*block, m_in.integers<1>(*block)[0], 1);
             } else if (name == "RayRecursion") {
-                scene.recursion = positive(*block, integers<1>(*block)[0], 0);
+                scene.recursion = m_in.atLeast(*block, m_in.integers<1>(*block)[0], 0);
             } else if (name == "RenderCamera") {
-                expectLeaf(*block, 2);
+                m_in.expectLeaf(*block, 2);
                 std::int32_t from = 0;
-                if (m_in.readI4(&from, 1) != 1) {
-                    fail("\"RenderCamera\" is the first frame, then the camera's name");
+                if (m_in.in().readI4(&from, 1) != 1) {
+                    m_in.fail("\"RenderCamera\" is the first frame, then the camera's name");
                 }
                 std::vector<char> camera(4096);
-                m_in.readStr(camera.data(), static_cast<int>(camera.size()));
-                scene.cameras.push_back({from, camera.data(), m_line});
+                m_in.in().readStr(camera.data(), static_cast<int>(camera.size()));
+                scene.cameras.push_back({from, camera.data(), m_in.line()});
+            } else if (name == "Surface" && !block->leaf) {
+                scene.surfaces.push_back(readSurface(m_in));
+            } else if (name == "Master") {
+                scene.masters.push_back({m_in.name(*block), m_in.line()});
             } else if (const std::optional<int> type = blockType(name); type && !block->leaf) {
                 scene.items.push_back(readItem(*type));
             } else {
-                fail("\"" + name + "\" is not part of a scene");
+                m_in.fail("\"" + name + "\" is not part of a scene");
             }
-            m_in.endBlock();
+            m_in.endEntry();
         }
     }
 
@@ -188,47 +143,130 @@ private:
     ItemDescription readItem(int type) {
         ItemDescription description;
         description.type = type;
-        description.line = m_line;
+        description.line = m_in.line();
         SceneItem& item = description.item;
         item.type = type;
-        while (const std::optional<io::BlockInfo> block = m_in.nextBlock()) {
-            m_line = block->line;
+        while (const std::optional<io::BlockInfo> block = m_in.nextEntry()) {
             const std::string& name = block->name;
-            const bool light = type == LWI_LIGHT;
             if (name == "Name") {
-                item.name = text(*block);
+                item.name = m_in.text(*block);
             } else if (name == "Position") {
-                item.position = numbers<3>(*block);
-            } else if (name == "Direction" && (light || type == LWI_CAMERA)) {
-                item.direction = numbers<3>(*block);
-                if (item.direction == std::array<double, 3>{}) {
-                    fail("\"Direction\" must not be the zero vector");
-                }
-            } else if (name == "Kind" && light) {
-                const std::optional<LightKind> kind = lightKindFromName(text(*block));
-                if (!kind) {
-                    fail("a light's \"Kind\" is \"distant\", \"point\" or \"spot\"");
-                }
-                item.lightKind = *kind;
-            } else if (name == "Colour" && light) {
-                item.colour = numbers<3>(*block);
-            } else if (name == "Intensity" && light) {
-                item.intensity = numbers<1>(*block)[0];
-            } else {
-                fail("\"" + name + "\" is not part of " + withArticle(type));
+                item.position = m_in.numbers<3>(*block);
+            } else if (!(type == LWI_LIGHT && readLightEntry(*block, item)) &&
+                       !(type == LWI_CAMERA && readCameraEntry(*block, item)) &&
+                       !(type == LWI_OBJECT && readObjectEntry(*block, description))) {
+                m_in.fail("\"" + name + "\" is not part of " + withArticle(type));
             }
-            m_in.endBlock();
+            m_in.endEntry();
         }
-        m_line = description.line;
+        m_in.setLine(description.line);
         if (item.name.empty()) {
-            fail(withArticle(type) + " needs a \"Name\"");
+            m_in.fail(withArticle(type) + " needs a \"Name\"");
         }
+        if (item.shape.kind == ShapeKind::Mesh && item.shape.mesh.empty()) {
+            m_in.fail("object \"" + item.name + "\" has the shape \"mesh\" but no \"Mesh\" file");
+        }
+        item.shape.meshPath =
+            item.shape.mesh.empty() ? std::string() : meshPath(item.shape.mesh, m_in.source());
         return description;
     }
 
-    io::BlockReader& m_in;
-    const std::string& m_source;
-    int m_line = 0;
+    void readDirection(const io::BlockInfo& block, SceneItem& item) {
+        item.direction = m_in.numbers<3>(block);
+        if (item.direction == std::array<double, 3>{}) {
+            m_in.fail("\"Direction\" must not be the zero vector");
+        }
+    }
+
+    // Each answers whether the entry is one of that type's.
+    bool readLightEntry(const io::BlockInfo& block, SceneItem& item) {
+        const std::string& name = block.name;
+        if (name == "Direction") {
+            readDirection(block, item);
+        } else if (name == "Kind") {
+            const std::optional<LightKind> kind = lightKindFromName(m_in.text(block));
+            if (!kind) {
+                m_in.fail("a light's \"Kind\" is \"distant\", \"point\" or \"spot\"");
+            }
+            item.lightKind = *kind;
+        } else if (name == "Colour") {
+            item.colour = m_in.numbers<3>(block);
+        } else if (name == "Intensity") {
+            item.intensity = m_in.numbers<1>(block)[0];
+        } else if (name == "Shadows") {
+            const int shadows = m_in.integers<1>(block)[0];
+            if (shadows != 0 && shadows != 1) {
+                m_in.fail("\"Shadows\" is 0 (off) or 1 (on)");
+            }
+            item.shadows = shadows == 1;
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    bool readCameraEntry(const io::BlockInfo& block, SceneItem& item) {
+        if (block.name == "Direction") {
+            readDirection(block, item);
+        } else if (block.name == "FieldOfView") {
+            item.fieldOfView = m_in.positiveNumber(block, 180.0);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    bool readObjectEntry(const io::BlockInfo& block, ItemDescription& description) {
+        Shape& shape = description.item.shape;
+        const std::string& name = block.name;
+        if (name == "Shape") {
+            const std::optional<ShapeKind> kind = shapeKindFromName(m_in.text(block));
+            if (!kind) {
+                m_in.fail("an object's \"Shape\" is \"sphere\", \"plane\", \"box\", \"mesh\" or "
+                          "\"none\"");
+            }
+            shape.kind = *kind;
+        } else if (name == "Radius") {
+            shape.radius = m_in.positiveNumber(block);
+        } else if (name == "Size") {
+            shape.size = m_in.numbers<3>(block);
+            if (!(std::min({shape.size[0], shape.size[1], shape.size[2]}) > 0.0)) {
+                m_in.fail("\"Size\" is three sizes (X, Y, Z), each above 0");
+            }
+        } else if (name == "Mesh") {
+            shape.mesh = m_in.name(block);
+        } else if (name == "Scale") {
+            shape.scale = m_in.positiveNumber(block);
+        } else if (name == "Surface") {
+            description.item.surface = m_in.name(block);
+            description.surfaceLine = m_in.line();
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // Surfaces are named once, and objects name only surfaces the scene describes (anywhere in
+    // it, before or after the object).
+    void checkSurfaces(const SceneDescription& scene) {
+        std::map<std::string, int> lines;
+        for (const SurfaceDescription& surface : scene.surfaces) {
+            const auto [entry, added] = lines.emplace(surface.name, surface.line);
+            if (!added) {
+                m_in.failAt(surface.line, "a second surface named \"" + surface.name +
+                                              "\" (the first is on line " +
+                                              std::to_string(entry->second) + ")");
+            }
+        }
+        for (const ItemDescription& entry : scene.items) {
+            if (!entry.item.surface.empty() && !lines.contains(entry.item.surface)) {
+                m_in.failAt(entry.surfaceLine,
+                            "no surface named \"" + entry.item.surface + "\" in the scene");
+            }
+        }
+    }
+
+    EntryReader m_in;
 };
 
 void apply(const SceneDescription& description, const std::string& source, Scene& scene) {
@@ -266,6 +304,12 @@ void apply(const SceneDescription& description, const std::string& source, Scene
                                  ": no camera named \"" + entry.camera + "\"");
         }
         scene.setRenderCamera(camera->id, entry.fromFrame);
+    }
+    for (const SurfaceDescription& surface : description.surfaces) {
+        scene.addSurface(surface);
+    }
+    for (const MasterDescription& master : description.masters) {
+        scene.addMaster(master);
     }
 }
 

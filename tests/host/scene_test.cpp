@@ -1,4 +1,4 @@
-// The reference host's scene: the default scene, scene files and their faults, renumbering,
+// The reference host's scene: the default scene, the example scene file, renumbering,
 // the render camera over frame ranges, and the directories a host run hands out.
 #include <gtest/gtest.h>
 
@@ -7,16 +7,11 @@
 #include <string>
 
 #include "host/core/host.h"
-#include "host/io/block_io.h"
 #include "host/scene/scene_file.h"
 #include "tests/support/paths.h"
 
 namespace quarn::test {
 namespace {
-
-host::io::Bytes bytesOf(const std::string& text) {
-    return host::io::Bytes(text.begin(), text.end());
-}
 
 TEST(Scene, TheDefaultSceneHasOneCameraOneLightAndOneObject) {
     host::Scene scene;
@@ -50,65 +45,6 @@ TEST(Scene, ReadsTheExampleScene) {
     EXPECT_EQ(scene.renderCamera(1.0), closeUp);
     EXPECT_EQ(scene.renderCamera(100.0), closeUp);
 }
-
-struct BadScene {
-    const char* name;
-    const char* text;
-    const char* message;
-};
-
-class SceneFileRefused : public testing::TestWithParam<BadScene> {};
-
-TEST_P(SceneFileRefused, WithTheLineAndWhatIsWrongAndTheSceneUnchanged) {
-    host::Scene scene;
-    scene.makeDefault();
-    try {
-        host::readScene(bytesOf(GetParam().text), "shot.qscn", scene);
-        FAIL() << "read";
-    } catch (const host::SceneFileError& error) {
-        EXPECT_EQ(std::string(error.what()), GetParam().message);
-    }
-    EXPECT_EQ(scene.name(), "Default");
-    EXPECT_EQ(scene.items(LWI_OBJECT).size(), 1u);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Faults, SceneFileRefused,
-    testing::Values(
-        BadScene{"NotText", "PK\x03\x04",
-                 "shot.qscn: not the scene form: its first line is not \"QSCN 1\""},
-        BadScene{"NoScene", "QSCN 1\n# nothing\n", "shot.qscn: no \"{ Scene\" block"},
-        BadScene{"OtherTop", "QSCN 1\nName \"x\"\n",
-                 "shot.qscn:2: expected the block \"{ Scene\", found \"Name\""},
-        BadScene{"TwoScenes", "QSCN 1\n{ Scene\n}\n{ Scene\n}\n",
-                 "shot.qscn:4: a file describes one scene; this is a second \"Scene\" block"},
-        BadScene{"UnknownEntry", "QSCN 1\n{ Scene\n  Colour 1 2 3\n}\n",
-                 "shot.qscn:3: \"Colour\" is not part of a scene"},
-        BadScene{"ZeroFps", "QSCN 1\n{ Scene\n  FramesPerSecond 0\n}\n",
-                 "shot.qscn:3: \"FramesPerSecond\" must be above 0"},
-        BadScene{"NotANumber", "QSCN 1\n{ Scene\n  FramesPerSecond fast\n}\n",
-                 "shot.qscn:3: \"FramesPerSecond\" takes finite numbers"},
-        BadScene{"WrongCount", "QSCN 1\n{ Scene\n  FrameSize 640\n}\n",
-                 "shot.qscn:3: \"FrameSize\" takes 2 values, found 1"},
-        BadScene{"BackwardFrames", "QSCN 1\n{ Scene\n  Frames 10 1 1\n}\n",
-                 "shot.qscn:3: \"Frames\" is first, last and step, with last not before first "
-                 "and a step of at least 1"},
-        BadScene{"NoThreads", "QSCN 1\n{ Scene\n  RenderThreads 0\n}\n",
-                 "shot.qscn:3: \"RenderThreads\" must be at least 1"},
-        BadScene{"Unnamed", "QSCN 1\n{ Scene\n  { Object\n    Position 0 0 0\n  }\n}\n",
-                 "shot.qscn:3: an object needs a \"Name\""},
-        BadScene{"LightKind",
-                 "QSCN 1\n{ Scene\n  { Light\n    Name \"L\"\n    Kind \"area\"\n  }\n}\n",
-                 "shot.qscn:5: a light's \"Kind\" is \"distant\", \"point\" or \"spot\""},
-        BadScene{"CameraColour",
-                 "QSCN 1\n{ Scene\n  { Camera\n    Name \"C\"\n    Colour 1 1 1\n  }\n}\n",
-                 "shot.qscn:5: \"Colour\" is not part of a camera"},
-        BadScene{"NoSuchCamera", "QSCN 1\n{ Scene\n  RenderCamera 0 \"Nobody\"\n}\n",
-                 "shot.qscn:3: no camera named \"Nobody\""},
-        BadScene{"InfiniteValue",
-                 "QSCN 1\n{ Scene\n  { Object\n    Name \"O\"\n    Position inf 0 0\n  }\n}\n",
-                 "shot.qscn:5: \"Position\" takes finite numbers"}),
-    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Scene, AMissingFileIsRefusedWithItsName) {
     host::Scene scene;

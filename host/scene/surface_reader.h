@@ -1,0 +1,16 @@
+// The "{ Surface" blocks of a scene file: a node network of module and host nodes, their
+// settings and connections (docs/formats.md, "Scenes").
+#pragma once
+
+#include "host/scene/entry_reader.h"
+#include "host/scene/surface_description.h"
+
+namespace quarn::host {
+
+// The name of the surface's destination node, which connections may lead into.
+inline constexpr const char* surfaceDestination = "Surface";
+
+// Reads the surface block just entered, up to its end; a fault throws SceneFileError.
+SurfaceDescription readSurface(EntryReader& reader);
+
+} // namespace quarn::host
