@@ -4,10 +4,14 @@ WINE_ENV := WINEDEBUG=-all WINEPREFIX=$(CURDIR)/build/win64/wineprefix WINEDLLOV
 
 .PHONY: demo test test-native test-windows test-tsan release format clean fuzz
 
-# The main job: the reference host at work on the built module.
+# The main job: the reference host renders the demo scene through each flavour's module.
+DEMO_DIR := build/demo
 demo: release
-	./build/release/bin/quarnhost list build/release/modules/QuarnTools-windows.so
-	./build/release/bin/quarnhost list build/release/modules/QuarnTools-mac.so
+	@set -e; for flavour in windows mac; do \
+	  echo "== the $$flavour flavour"; \
+	  ./build/release/bin/quarnhost demo --flavour $$flavour -o $(DEMO_DIR)/$$flavour; \
+	done; \
+	echo "The demo's frames are in $(DEMO_DIR)/windows and $(DEMO_DIR)/mac"
 
 release:
 	@bash scripts/ensure-deps.sh native

@@ -79,6 +79,7 @@ SpotInfoNode::SpotInfoNode(NodeGraph& graph, std::string name)
     addOutput(LW_CONNECTION_VECTOR, "Ray Direction");
     addOutput(LW_CONNECTION_SCALAR, "Ray Length");
     addOutput(LW_CONNECTION_SCALAR, "Bounces");
+    addOutput(LW_CONNECTION_SCALAR, "Thread");
 }
 
 void SpotInfoNode::evaluate(const NodeOutput& output, LWNodalAccess* access,
@@ -99,6 +100,8 @@ void SpotInfoNode::evaluate(const NodeOutput& output, LWNodalAccess* access,
         setNumbers(slot, {access->rayLength});
     } else if (&output == outs[5].get()) {
         setNumbers(slot, {static_cast<double>(access->bounces)});
+    } else if (&output == outs[6].get()) {
+        setNumbers(slot, {static_cast<double>(access->sampleThread)});
     }
 }
 

@@ -13,8 +13,8 @@
 
 namespace quarn::host {
 
-// Outputs "Position", "Normal", "Object Position", "Ray Direction" (vectors), "Ray Length"
-// and "Bounces" (scalars), taken from the access record.
+// Outputs "Position", "Normal", "Object Position", "Ray Direction" (vectors), "Ray Length",
+// "Bounces" and "Thread" (scalars), taken from the access record.
 class SpotInfoNode : public Node {
 public:
     SpotInfoNode(NodeGraph& graph, std::string name);

@@ -1,5 +1,6 @@
 #include "host/scene/scene_writer.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -97,7 +98,11 @@ void writeItem(SceneText& out, const SceneItem& item) {
         } else if (shape.kind == ShapeKind::Plane || shape.kind == ShapeKind::Box) {
             out.numbers("Size", shape.size);
         } else if (shape.kind == ShapeKind::Mesh) {
-            out.text("Mesh", shape.meshPath.empty() ? shape.mesh : shape.meshPath);
+            // Absolute, so that the scene saved elsewhere still finds it.
+            out.text("Mesh", std::filesystem::absolute(shape.meshPath.empty() ? shape.mesh
+                                                                               : shape.meshPath)
+                                 .lexically_normal()
+                                 .string());
             out.number("Scale", shape.scale);
         }
         if (!item.surface.empty()) {

@@ -23,5 +23,8 @@ Verb addPanelCommand(CLI::App& app);
 Verb addEvalCommand(CLI::App& app);
 Verb addDumpCommand(CLI::App& app);
 Verb addMasterCommand(CLI::App& app);
+// Native builds only: the renderer needs Embree.
+Verb addRenderCommand(CLI::App& app);
+Verb addDemoCommand(CLI::App& app);
 
 } // namespace quarn::tool

@@ -13,11 +13,15 @@ int run(int argc, char** argv) {
     // Paths begin with '/' on Wine and Unix; they are never options.
     app.allow_windows_style_options(false);
 
-    const std::vector<quarn::tool::Verb> verbs = {
+    std::vector<quarn::tool::Verb> verbs = {
         quarn::tool::addListCommand(app),   quarn::tool::addPanelCommand(app),
         quarn::tool::addEvalCommand(app),   quarn::tool::addDumpCommand(app),
         quarn::tool::addMasterCommand(app),
     };
+#ifdef QUARN_HAVE_RENDER_COMMANDS
+    verbs.push_back(quarn::tool::addRenderCommand(app));
+    verbs.push_back(quarn::tool::addDemoCommand(app));
+#endif
 
     try {
         app.parse(argc, argv);

@@ -1,0 +1,261 @@
+// quarnhost render and quarnhost demo: a scene rendered to PNG frames through a flavour's
+// module, with a progress bar on a terminal and a summary at the end.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "host/render/mesh.h"
+#include "host/render/ray_scene.h"
+#include "host/render/render_session.h"
+#include "host/render/surface_network.h"
+#include "host/scene/scene_file.h"
+#include "tools/quarnhost/commands.h"
+#include "tools/quarnhost/demo_scene.h"
+#include "tools/quarnhost/table_printer.h"
+
+namespace quarn::tool {
+
+namespace {
+
+struct RenderArguments {
+    std::string scene;
+    std::string module;
+    std::string flavour = "windows";
+    std::string output;
+    std::string frames;
+    std::string size;
+    int threads = 0;
+    std::string saveScene;
+};
+
+// The flavour's module beside this program: <bin>/../modules/QuarnTools-<flavour>.so.
+std::string flavourModule(const std::string& flavour) {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path base = error ? std::filesystem::path(".") : self.parent_path();
+    return (base / ".." / "modules" / ("QuarnTools-" + flavour + ".so")).lexically_normal().string();
+}
+
+// "A-B" or "A"; false for anything else.
+bool parseFrames(const std::string& text, std::pair<LWFrame, LWFrame>& frames) {
+    std::istringstream in(text);
+    long first = 0;
+    if (!(in >> first)) {
+        return false;
+    }
+    long last = first;
+    char dash = 0;
+    if (in >> dash) {
+        if (dash != '-' || !(in >> last)) {
+            return false;
+        }
+    }
+    in >> std::ws;
+    if (!in.eof() || last < first || first < -1000000 || last > 1000000) {
+        return false;
+    }
+    frames = {static_cast<LWFrame>(first), static_cast<LWFrame>(last)};
+    return true;
+}
+
+// "WxH" with both from 1 to 16384.
+bool parseSize(const std::string& text, std::pair<int, int>& size) {
+    std::istringstream in(text);
+    long width = 0, height = 0;
+    char by = 0;
+    if (!(in >> width >> by >> height) || (by != 'x' && by != 'X')) {
+        return false;
+    }
+    in >> std::ws;
+    if (!in.eof() || width < 1 || height < 1 || width > 16384 || height > 16384) {
+        return false;
+    }
+    size = {static_cast<int>(width), static_cast<int>(height)};
+    return true;
+}
+
+// A bar redrawn in place on a terminal; nothing when standard error is not one.
+class ProgressBar {
+public:
+    ProgressBar() : m_shown(isatty(STDERR_FILENO) != 0) {}
+    ~ProgressBar() { finish(); }
+
+    void update(LWFrame frame, double done) {
+        if (!m_shown) {
+            return;
+        }
+        constexpr int width = 40;
+        const int filled = static_cast<int>(done * width);
+        std::fprintf(stderr, "\rframe %d [%s%s] %3d%%", frame, std::string(filled, '#').c_str(),
+                     std::string(width - filled, '.').c_str(), static_cast<int>(done * 100.0));
+        m_dirty = true;
+    }
+    void finish() {
+        if (m_dirty) {
+            std::fprintf(stderr, "\n");
+            m_dirty = false;
+        }
+    }
+
+private:
+    bool m_shown;
+    bool m_dirty = false;
+};
+
+void printSummary(const host::RenderSession& session, const host::RenderReport& report,
+                  std::ostream& out) {
+    const std::uint64_t rays =
+        report.counts.cameraRays + report.counts.secondaryRays + report.counts.shadowRays;
+    out << "Rendered " << report.frames.size() << " frame" << (report.frames.size() == 1 ? "" : "s")
+        << " of " << report.width << "x" << report.height << " on " << report.threads
+        << " thread" << (report.threads == 1 ? "" : "s") << " in " << report.seconds << " s\n";
+    out << "Rays: " << rays << " (camera " << report.counts.cameraRays << ", reflection and refraction "
+        << report.counts.secondaryRays << ", shadow " << report.counts.shadowRays << "), "
+        << static_cast<std::uint64_t>(report.seconds > 0 ? rays / report.seconds : 0)
+        << " per second\n";
+    for (const host::RenderedFrame& frame : report.frames) {
+        if (!frame.file.empty()) {
+            out << "  " << frame.file;
+            if (frame.markedPixels > 0) {
+                out << " (" << frame.markedPixels << " pixels marked)";
+            }
+            out << "\n";
+        }
+    }
+    TablePrinter nodes({"Node", "Server", "Evaluations", "Cache hits", "Cache misses"});
+    for (const host::NodeReport& node : report.nodes) {
+        nodes.add({node.name, node.server, std::to_string(node.evaluations),
+                   node.cache ? std::to_string(node.cacheHits) : "",
+                   node.cache ? std::to_string(node.cacheMisses) : ""});
+    }
+    nodes.print(out);
+    for (const host::GrowlPost& post : report.platform.growlPosts) {
+        out << "Notification: " << post.title << " — " << post.description << "\n";
+    }
+    for (const host::SoundPlay& sound : report.platform.sounds) {
+        out << "Sound played: " << sound.sound << "\n";
+    }
+    TablePrinter commands({"Command", "Issued"});
+    for (const auto& [command, count] : session.commands()) {
+        commands.add({command, std::to_string(count)});
+    }
+    commands.print(out);
+    for (const host::Failure& failure : report.failures) {
+        out << "Failed: " << (failure.node.empty() ? "(host)" : failure.node) << ": "
+            << failure.first << (failure.second.empty() ? "" : " " + failure.second) << " ("
+            << failure.spots << (failure.spots == 1 ? " time" : " times") << ")\n";
+    }
+}
+
+int runRender(const RenderArguments& arguments, bool demo) {
+    host::RenderOptions options;
+    if (!arguments.frames.empty()) {
+        std::pair<LWFrame, LWFrame> frames;
+        if (!parseFrames(arguments.frames, frames)) {
+            std::fprintf(stderr, "quarnhost: --frames takes A-B (A not after B) or one frame\n");
+            return 2;
+        }
+        options.frames = frames;
+    }
+    if (!arguments.size.empty()) {
+        std::pair<int, int> size;
+        if (!parseSize(arguments.size, size)) {
+            std::fprintf(stderr, "quarnhost: --size takes WxH, each from 1 to 16384\n");
+            return 2;
+        }
+        options.size = size;
+    }
+    if (arguments.threads != 0) {
+        options.threads = arguments.threads;
+    }
+    options.outputDirectory = arguments.output;
+    ProgressBar bar;
+    options.progress = [&bar](LWFrame frame, double done) { bar.update(frame, done); };
+
+    host::Host host;
+    const std::string modulePath =
+        arguments.module.empty() ? flavourModule(arguments.flavour) : arguments.module;
+    const host::LoadedModule* module = loadModule(host, modulePath);
+    if (module == nullptr) {
+        return 1;
+    }
+    try {
+        host.setDirectories(host::Directories::perUser());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "quarnhost: %s; settings are kept for this run only\n", error.what());
+    }
+    try {
+        std::unique_ptr<host::RenderSession> session;
+        if (demo) {
+            session = std::make_unique<host::RenderSession>(host, *module, demoScene(),
+                                                            demoSceneName(), true);
+        } else {
+            session = std::make_unique<host::RenderSession>(host, *module, arguments.scene);
+        }
+        const host::RenderReport report = session->render(options);
+        bar.finish();
+        if (!arguments.saveScene.empty()) {
+            session->saveScene(arguments.saveScene);
+        }
+        printSummary(*session, report, std::cout);
+        return 0;
+    } catch (const host::SceneFileError& error) {
+        std::fprintf(stderr, "quarnhost: cannot read scene %s\n", error.what());
+    } catch (const host::SurfaceError& error) {
+        std::fprintf(stderr, "quarnhost: cannot build a surface: %s\n", error.what());
+    } catch (const host::MeshError& error) {
+        std::fprintf(stderr, "quarnhost: cannot read a mesh: %s\n", error.what());
+    } catch (const host::RayTracingError& error) {
+        std::fprintf(stderr, "quarnhost: cannot trace rays: %s\n", error.what());
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "quarnhost: %s\n", error.what());
+    }
+    return 1;
+}
+
+void addCommonOptions(CLI::App& command, RenderArguments& arguments) {
+    command.add_option("--module", arguments.module,
+                       "The module file (default: the flavour's module beside quarnhost)");
+    command.add_option("--flavour", arguments.flavour, "windows or mac (default: windows)")
+        ->check(CLI::IsMember({"windows", "mac"}));
+    command.add_option("--frames", arguments.frames, "First and last frame, A-B");
+    command.add_option("--size", arguments.size, "Image size, WxH");
+    command.add_option("--threads", arguments.threads, "Render threads")
+        ->check(CLI::Range(1, 256));
+    command.add_option("--save-scene", arguments.saveScene,
+                       "Write the scene to this file after the render");
+}
+
+} // namespace
+
+Verb addRenderCommand(CLI::App& app) {
+    auto arguments = std::make_shared<RenderArguments>();
+    CLI::App* render = app.add_subcommand("render", "Render a scene into PNG frames");
+    render->add_option("scene", arguments->scene, "A scene file in the host's text form")
+        ->required();
+    render->add_option("-o,--output", arguments->output, "Where the frames go")
+        ->default_val("frames");
+    addCommonOptions(*render, *arguments);
+    return {render, [arguments] {
+                return runRender(*arguments, false);
+            }};
+}
+
+Verb addDemoCommand(CLI::App& app) {
+    auto arguments = std::make_shared<RenderArguments>();
+    CLI::App* demo =
+        app.add_subcommand("demo", "Render the built-in demo: every server of the module at work");
+    demo->add_option("-o,--output", arguments->output, "Where the frames go")
+        ->default_val("quarnhost-demo");
+    addCommonOptions(*demo, *arguments);
+    return {demo, [arguments] {
+                return runRender(*arguments, true);
+            }};
+}
+
+} // namespace quarn::tool
