@@ -37,7 +37,8 @@ public:
     RayScene& operator=(const RayScene&) = delete;
 
     // The nearest hit along origin + t * direction with near < t < far; direction need not be
-    // unit length (distance is in units of its length).
+    // unit length (distance is in units of its length). Nothing behind the origin is found: a
+    // near below 0 counts as 0. A ray with a non-finite or zero part hits nothing.
     std::optional<RayHit> intersect(const std::array<double, 3>& origin,
                                     const std::array<double, 3>& direction, double near,
                                     double far) const;
