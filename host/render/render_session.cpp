@@ -58,8 +58,9 @@ std::vector<NodeReport> nodeReports(const Renderer& renderer) {
     };
     std::vector<NodeReport> reports;
     for (const auto& surface : renderer.surfaces()) {
-        for (const Node* node : surface->nodes()) {
-            NodeReport report{node->name(), node->serverName(),
+        for (std::size_t index = 0; index < surface->nodes().size(); ++index) {
+            const Node* node = surface->nodes()[index];
+            NodeReport report{surface->name() + ": " + surface->names()[index], node->serverName(),
                               countOf(counts.nodeEvaluations, node->ordinal())};
             if (node->serverName() == cacheServer) {
                 // Every miss asks the cache's inputs; what it answered without them were hits.
@@ -97,6 +98,7 @@ RenderSession::RenderSession(Host& host, const LoadedModule& module,
 }
 
 void RenderSession::start(bool everyMaster) {
+    m_platformAtStart = platformRecord();
     for (const MasterDescription& master : m_host.scene().masters()) {
         try {
             m_host.masters().start(m_module, master.server);
@@ -150,7 +152,6 @@ RenderReport RenderSession::render(const RenderOptions& options) {
     }
 
     Renderer renderer(m_host, m_module);
-    const PlatformRecord before = platformRecord();
     const auto started = std::chrono::steady_clock::now();
     issue("Render");
     announce(LWEVENT_RENDER_START, nullptr);
@@ -187,7 +188,16 @@ RenderReport RenderSession::render(const RenderOptions& options) {
     report.counts = renderer.counts();
     report.nodes = nodeReports(renderer);
     report.failures = renderer.failures().failures();
-    report.platform = platformRecord().since(before);
+    for (Failure& failure : report.failures) {
+        for (const auto& surface : renderer.surfaces()) {
+            for (std::size_t index = 0; index < surface->nodes().size(); ++index) {
+                if (surface->nodes()[index]->name() == failure.node) {
+                    failure.node = surface->name() + ": " + surface->names()[index];
+                }
+            }
+        }
+    }
+    report.platform = platformRecord().since(m_platformAtStart);
     return report;
 }
 

@@ -69,7 +69,7 @@ struct RenderReport {
     RenderCounts counts;
     std::vector<NodeReport> nodes;
     std::vector<Failure> failures;
-    // What the modules asked of the platform during the render (notifications, sounds).
+    // What the modules asked of the platform since the scene was read (notifications, sounds).
     PlatformRecord platform;
 };
 
@@ -108,6 +108,7 @@ private:
     const LoadedModule& m_module;
     std::string m_source;
     std::vector<std::pair<std::string, int>> m_commands;
+    PlatformRecord m_platformAtStart;
 };
 
 } // namespace quarn::host

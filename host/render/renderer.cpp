@@ -102,7 +102,7 @@ public:
                     Vec3 colour = trace(state, m_camera.position,
                                         m_camera.through(x + 0.5, y + 0.5, m_width, m_height), 0,
                                         m_camera.id);
-                    const std::size_t index = static_cast<std::size_t>(y) * m_width + x;
+                    const std::size_t index = static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x);
                     if (state.sample.failed) {
                         colour = markedColour;
                         image.marked[index] = 1;

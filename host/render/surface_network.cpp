@@ -195,6 +195,7 @@ void SurfaceNetwork::release() {
         graph.destroy(**node);
     }
     m_nodes.clear();
+    m_names.clear();
 }
 
 void SurfaceNetwork::build(const LoadedModule& module, const SurfaceDescription& surface,
@@ -237,6 +238,7 @@ void SurfaceNetwork::build(const LoadedModule& module, const SurfaceDescription&
         if (description.server.empty()) {
             m_nodes.push_back(node);
         }
+        m_names.push_back(description.name);
         byName[description.name] = node;
     }
     m_destination = &graph.createHostNode<SurfaceNode>("Surface " + surface.name);

@@ -33,8 +33,10 @@ public:
 
     const std::string& name() const { return m_name; }
     SurfaceNode& destination() const { return *m_destination; }
-    // Every node of the network but the destination, in the scene's order.
+    // Every node of the network but the destination, in the scene's order, and the names the
+    // scene gave them.
     const std::vector<Node*>& nodes() const { return m_nodes; }
+    const std::vector<std::string>& names() const { return m_names; }
 
 private:
     void build(const LoadedModule& module, const SurfaceDescription& surface,
@@ -45,6 +47,7 @@ private:
     std::string m_name;
     SurfaceNode* m_destination = nullptr;
     std::vector<Node*> m_nodes;
+    std::vector<std::string> m_names;
 };
 
 } // namespace quarn::host

@@ -191,7 +191,8 @@ TEST_F(RenderTest, ANodeThatFailsMarksItsPixelsAndIsReportedOnce) {
         EXPECT_EQ(frame.image.at(0, 0), host::markedColour);
     }
     ASSERT_EQ(report.failures.size(), 1u);
-    EXPECT_EQ(report.failures[0].node, report.nodes[0].name);
+    EXPECT_EQ(report.failures[0].node, "Broken: Probe");
+    EXPECT_EQ(report.nodes[0].name, "Broken: Probe");
     EXPECT_EQ(report.failures[0].spots, 48u);
     EXPECT_TRUE(host.messages().errors().empty()) << "failures stay out of the message log";
 }
@@ -205,11 +206,12 @@ TEST_F(RenderTest, ScenesTheRendererCannotBuildAreRefusedWithTheirLine) {
     };
     const std::string base = litPlane("0 -1 0");
     for (const Case& c : {
-             Case{"Host \"Constant\"\n   Type \"colour\"", "Server \"NoSuchNode\"",
-                  "test.qscn:17: the module has no node \"NoSuchNode\""},
-             Case{"Type \"colour\"", "Type \"color\"", "test.qscn:17: the Constant node \"Red\""},
+             Case{"Host \"Constant\"\n   Type \"colour\"\n   Value 0.8 0.4 0.2",
+                  "Server \"NoSuchNode\"",
+                  "test.qscn:27: the module has no node \"NoSuchNode\""},
+             Case{"Type \"colour\"", "Type \"color\"", "test.qscn:27: the Constant node \"Red\": \"Type\" is"},
              Case{"\"Surface\" \"Colour\"", "\"Surface\" \"Colur\"",
-                  "test.qscn:22: \"Surface\" has no input \"Colur\""},
+                  "test.qscn:33: \"Surface\" has no input \"Colur\""},
              Case{"\"Red\" \"Value\"", "\"Red\" \"Valeu\"", "\"Red\" has no output \"Valeu\""},
          }) {
         std::string scene = base;

@@ -2,6 +2,7 @@
 // module, with a progress bar on a terminal and a summary at the end.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -89,8 +90,8 @@ public:
         if (!m_shown) {
             return;
         }
-        constexpr int width = 40;
-        const int filled = static_cast<int>(done * width);
+        constexpr std::size_t width = 40;
+        const auto filled = static_cast<std::size_t>(std::clamp(done, 0.0, 1.0) * width);
         std::fprintf(stderr, "\rframe %d [%s%s] %3d%%", frame, std::string(filled, '#').c_str(),
                      std::string(width - filled, '.').c_str(), static_cast<int>(done * 100.0));
         m_dirty = true;
@@ -116,7 +117,7 @@ void printSummary(const host::RenderSession& session, const host::RenderReport& 
         << " thread" << (report.threads == 1 ? "" : "s") << " in " << report.seconds << " s\n";
     out << "Rays: " << rays << " (camera " << report.counts.cameraRays << ", reflection and refraction "
         << report.counts.secondaryRays << ", shadow " << report.counts.shadowRays << "), "
-        << static_cast<std::uint64_t>(report.seconds > 0 ? rays / report.seconds : 0)
+        << static_cast<std::uint64_t>(report.seconds > 0 ? static_cast<double>(rays) / report.seconds : 0)
         << " per second\n";
     for (const host::RenderedFrame& frame : report.frames) {
         if (!frame.file.empty()) {
