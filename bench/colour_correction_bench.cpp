@@ -65,4 +65,3 @@ BENCHMARK(wrapBounded)->Arg(3)->Arg(1000)->Arg(1000000);
 
 } // namespace
 
-BENCHMARK_MAIN();

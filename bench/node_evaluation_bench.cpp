@@ -53,4 +53,3 @@ BENCHMARK(evaluateChain)->Arg(0)->Arg(1)->Arg(4);
 
 } // namespace
 
-BENCHMARK_MAIN();
