@@ -12,10 +12,12 @@ class KeepingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) {
+            // With repetitions the median stands for the benchmark, else its one run.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median)) {
                 continue;
             }
-            quarn::bench::Measured& measured = results[run.benchmark_name()];
+            quarn::bench::Measured& measured = results[run.run_name.str()];
             measured.nanoseconds = run.GetAdjustedRealTime();
             for (const auto& [name, counter] : run.counters) {
                 measured.counters[name] = counter.value;

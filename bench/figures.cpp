@@ -17,8 +17,9 @@ public:
                bool atMost, double goal) {
         const Measured* top = find(measured);
         const Measured* bottom = find(floor);
-        add(name, top != nullptr && bottom != nullptr ? top->nanoseconds / bottom->nanoseconds : 0.0,
-            "x", atMost, goal, top == nullptr || bottom == nullptr);
+        add(name,
+            top != nullptr && bottom != nullptr ? top->nanoseconds / bottom->nanoseconds : 0.0, "x",
+            atMost, goal, top == nullptr || bottom == nullptr);
     }
 
     // The throughput of two threads against one's.
@@ -34,10 +35,15 @@ public:
             "x", false, goal, missing);
     }
 
-    void time(const std::string& name, const std::string& benchmark, double goal) {
+    // The time of one benchmark, less the time of another (none: nothing taken off).
+    void time(const std::string& name, const std::string& benchmark, const std::string& less,
+              double goal) {
         const Measured* measured = find(benchmark);
-        add(name, measured != nullptr ? measured->nanoseconds : 0.0, "ns", true, goal,
-            measured == nullptr);
+        const Measured* taken = less.empty() ? nullptr : find(less);
+        const bool missing = measured == nullptr || (!less.empty() && taken == nullptr);
+        add(name,
+            missing ? 0.0 : measured->nanoseconds - (taken != nullptr ? taken->nanoseconds : 0.0),
+            "ns", true, goal, missing);
     }
 
     void counter(const std::string& name, const std::string& benchmark,
@@ -69,14 +75,17 @@ std::vector<Figure> figuresOf(const Results& results) {
     FigureMaker make(results);
     for (const NodeSetup& setup : nodeSetups()) {
         const std::string node = std::string("node/") + setup.server;
-        make.ratio(std::string(setup.title) + ": module / bare C", node + "/module",
-                   node + "/bare", true, 1.5);
+        make.ratio(std::string(setup.title) + ": module / bare C", node + "/module", node + "/bare",
+                   true, 1.5);
     }
     for (const NodeSetup& setup : nodeSetups()) {
         make.scaling(std::string(setup.title) + ": 2 threads / 1 (throughput)",
                      std::string("threads/") + setup.server, 1.9);
     }
-    make.time("Cache: one hit", "node/QuarnCache/module", 10.0);
+    make.time("Cache: one hit, through the host", "node/QuarnCache/module", "", 10.0);
+    // The host's round trip of one evaluation is what a bare node answering a kept value takes.
+    make.time("Cache: one hit, beyond the host's round trip", "node/QuarnCache/module",
+              "node/QuarnTimeInfo/bare", 10.0);
     make.ratio("Cache: 4 consumers, without / with (limit 4)", "cache/consumers/without",
                "cache/consumers/with", false, 3.5);
     for (const char* form : {"object", "scene"}) {
@@ -92,8 +101,8 @@ std::vector<Figure> figuresOf(const Results& results) {
                "commands/bare_hash_map", true, 2.0);
     make.counter("Command Statistics: allocations, name counted", "commands/event", "allocations",
                  0.0);
-    make.ratio("Module load: 64 MiB larger file / module file", "load/padded", "load/module",
-               true, 1.1);
+    make.ratio("Module load: 64 MiB larger file / module file", "load/padded", "load/module", true,
+               1.1);
     return make.figures;
 }
 

@@ -36,8 +36,8 @@ host::ConnectorValue resultAt(host::ModuleNode& node, const host::NodeOutput& ou
 void evaluateOnOneThread(benchmark::State& state, const NodeSetup& setup, bool bare) {
     PreparedNode prepared(setup, bare);
     // The other side beside it, to hold the results against each other.
-    host::ModuleNode& other = bare ? prepared.host.moduleNode(setup.server)
-                                   : prepared.host.bareNode(setup.server);
+    host::ModuleNode& other =
+        bare ? prepared.host.moduleNode(setup.server) : prepared.host.bareNode(setup.server);
     setup.wire(prepared.host, other, !bare);
     prepared.host.beginRender();
     const host::Spot spot = BenchHost::spot(0);
@@ -52,9 +52,9 @@ void evaluateOnOneThread(benchmark::State& state, const NodeSetup& setup, bool b
     for (auto _ : state) {
         benchmark::DoNotOptimize(evaluateOnce(prepared.node, prepared.output, access));
     }
-    state.counters["allocations"] = benchmark::Counter(
-        static_cast<double>(allocationsOfThisThread() - allocationsBefore),
-        benchmark::Counter::kAvgIterations);
+    state.counters["allocations"] =
+        benchmark::Counter(static_cast<double>(allocationsOfThisThread() - allocationsBefore),
+                           benchmark::Counter::kAvgIterations);
 }
 
 // Every thread evaluates spots of its own thread number; thread 0 builds the graph before the

@@ -60,8 +60,11 @@ const NodeSetup setups[] = {
          feedBooster(host, node, "Specular");
      }},
     {"QuarnExSpotInfo", "Extended Spot Info", "Polygon Number",
-     [](BenchHost&, host::ModuleNode&, bool) {}},
-    {"QuarnTimeInfo", "Time Info", "Time", [](BenchHost&, host::ModuleNode&, bool) {}},
+     [](BenchHost&, host::ModuleNode&, bool) {
+     }},
+    {"QuarnTimeInfo", "Time Info", "Time",
+     [](BenchHost&, host::ModuleNode&, bool) {
+     }},
     // Asked again for the spot it holds: a hit.
     {"QuarnCache", "Cache", "Colour",
      [](BenchHost& host, host::ModuleNode& node, bool) {

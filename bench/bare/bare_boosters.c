@@ -98,16 +98,23 @@ static const BareServer scalarBooster = {"BareQuarnScalarBooster",
                                          NULL};
 BARE_ACTIVATION(bareActivateScalarBooster, scalarBooster)
 
-static const BareConnector materialInputs[] = {
-    {LW_CONNECTION_MATERIAL, "Material"},
-    {LW_CONNECTION_SCALAR, "Diffuse Boost"},      {LW_CONNECTION_SCALAR, "Diffuse Curve"},
-    {LW_CONNECTION_SCALAR, "Diffuse Maximum"},    {LW_CONNECTION_SCALAR, "Specular Boost"},
-    {LW_CONNECTION_SCALAR, "Specular Curve"},     {LW_CONNECTION_SCALAR, "Specular Maximum"},
-    {LW_CONNECTION_SCALAR, "Reflection Boost"},   {LW_CONNECTION_SCALAR, "Reflection Curve"},
-    {LW_CONNECTION_SCALAR, "Reflection Maximum"}, {LW_CONNECTION_SCALAR, "Refraction Boost"},
-    {LW_CONNECTION_SCALAR, "Refraction Curve"},   {LW_CONNECTION_SCALAR, "Refraction Maximum"},
-    {LW_CONNECTION_SCALAR, "Transparency Boost"}, {LW_CONNECTION_SCALAR, "Transparency Curve"},
-    {LW_CONNECTION_SCALAR, "Transparency Maximum"}, {LW_CONNECTION_NONE, NULL}};
+static const BareConnector materialInputs[] = {{LW_CONNECTION_MATERIAL, "Material"},
+                                               {LW_CONNECTION_SCALAR, "Diffuse Boost"},
+                                               {LW_CONNECTION_SCALAR, "Diffuse Curve"},
+                                               {LW_CONNECTION_SCALAR, "Diffuse Maximum"},
+                                               {LW_CONNECTION_SCALAR, "Specular Boost"},
+                                               {LW_CONNECTION_SCALAR, "Specular Curve"},
+                                               {LW_CONNECTION_SCALAR, "Specular Maximum"},
+                                               {LW_CONNECTION_SCALAR, "Reflection Boost"},
+                                               {LW_CONNECTION_SCALAR, "Reflection Curve"},
+                                               {LW_CONNECTION_SCALAR, "Reflection Maximum"},
+                                               {LW_CONNECTION_SCALAR, "Refraction Boost"},
+                                               {LW_CONNECTION_SCALAR, "Refraction Curve"},
+                                               {LW_CONNECTION_SCALAR, "Refraction Maximum"},
+                                               {LW_CONNECTION_SCALAR, "Transparency Boost"},
+                                               {LW_CONNECTION_SCALAR, "Transparency Curve"},
+                                               {LW_CONNECTION_SCALAR, "Transparency Maximum"},
+                                               {LW_CONNECTION_NONE, NULL}};
 static const BareConnector materialOutputs[] = {{LW_CONNECTION_MATERIAL, "Material"},
                                                 {LW_CONNECTION_NONE, NULL}};
 

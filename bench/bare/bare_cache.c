@@ -23,12 +23,10 @@ typedef struct CacheState {
 
 enum { CACHE_MATERIAL, CACHE_SCALAR, CACHE_COLOUR, CACHE_VECTOR, CACHE_INTEGER };
 
-static const BareConnector cacheConnectors[] = {{LW_CONNECTION_MATERIAL, "Material"},
-                                                {LW_CONNECTION_SCALAR, "Scalar"},
-                                                {LW_CONNECTION_COLOUR, "Colour"},
-                                                {LW_CONNECTION_VECTOR, "Vector"},
-                                                {LW_CONNECTION_INTEGER, "Integer"},
-                                                {LW_CONNECTION_NONE, NULL}};
+static const BareConnector cacheConnectors[] = {
+    {LW_CONNECTION_MATERIAL, "Material"}, {LW_CONNECTION_SCALAR, "Scalar"},
+    {LW_CONNECTION_COLOUR, "Colour"},     {LW_CONNECTION_VECTOR, "Vector"},
+    {LW_CONNECTION_INTEGER, "Integer"},   {LW_CONNECTION_NONE, NULL}};
 
 static void dropSlots(BareNode* node) {
     CacheState* state = node->state;
@@ -93,7 +91,12 @@ static void cacheColour(LWInstance instance, LWNodalAccess* access, NodeOutputID
     bareOutputs->setValue(value, slot->colour);
 }
 
-static const BareServer cacheServer = {"BareQuarnCache",  cacheConnectors, cacheConnectors,
-                                       sizeof(CacheState), cacheColour,    startCache,
-                                       NULL,              dropSlots};
+static const BareServer cacheServer = {"BareQuarnCache",
+                                       cacheConnectors,
+                                       cacheConnectors,
+                                       sizeof(CacheState),
+                                       cacheColour,
+                                       startCache,
+                                       NULL,
+                                       dropSlots};
 BARE_ACTIVATION(bareActivateCache, cacheServer)

@@ -4,7 +4,16 @@
 
 #include "bench/bare/bare_node.h"
 
-enum { CC_COLOUR, CC_SCALAR, CC_BRIGHTNESS, CC_CONTRAST, CC_HUE, CC_SATURATION, CC_GAMMA, CC_INVERT };
+enum {
+    CC_COLOUR,
+    CC_SCALAR,
+    CC_BRIGHTNESS,
+    CC_CONTRAST,
+    CC_HUE,
+    CC_SATURATION,
+    CC_GAMMA,
+    CC_INVERT
+};
 
 static const BareConnector correctorInputs[] = {{LW_CONNECTION_COLOUR, "Colour"},
                                                 {LW_CONNECTION_SCALAR, "Scalar"},
@@ -15,9 +24,8 @@ static const BareConnector correctorInputs[] = {{LW_CONNECTION_COLOUR, "Colour"}
                                                 {LW_CONNECTION_SCALAR, "Gamma"},
                                                 {LW_CONNECTION_INTEGER, "Invert"},
                                                 {LW_CONNECTION_NONE, NULL}};
-static const BareConnector correctorOutputs[] = {{LW_CONNECTION_COLOUR, "Colour"},
-                                                 {LW_CONNECTION_SCALAR, "Scalar"},
-                                                 {LW_CONNECTION_NONE, NULL}};
+static const BareConnector correctorOutputs[] = {
+    {LW_CONNECTION_COLOUR, "Colour"}, {LW_CONNECTION_SCALAR, "Scalar"}, {LW_CONNECTION_NONE, NULL}};
 
 static void setColour(double c[3], double r, double g, double b) {
     c[0] = r;
@@ -25,7 +33,7 @@ static void setColour(double c[3], double r, double g, double b) {
     c[2] = b;
 }
 
-/* Hue, saturation and value, corrected on the way, for a finite hue. */
+/* Hue, saturation and value, corrected on the way. */
 static void correctHsv(double c[3], double brightness, double contrast, double hue,
                        double saturation) {
     const double max = fmax(c[0], fmax(c[1], c[2]));
@@ -34,21 +42,32 @@ static void correctHsv(double c[3], double brightness, double contrast, double h
     double h = 0.0;
     double s = 0.0;
     if (max != 0.0) {
-        s = delta / max * saturation;
+        s = delta / max;
         if (delta != 0.0) {
-            h = max == c[0] ? (c[1] - c[2]) / delta
-                            : (max == c[1] ? (c[2] - c[0]) / delta + 2.0
-                                           : (c[0] - c[1]) / delta + 4.0);
+            h = max == c[0]
+                    ? (c[1] - c[2]) / delta
+                    : (max == c[1] ? (c[2] - c[0]) / delta + 2.0 : (c[0] - c[1]) / delta + 4.0);
             h = h < 0.0 ? h + 6.0 : h;
         }
+        h *= 1.0471975511965976;
+        s *= saturation;
     }
     const double v = (max * brightness - 0.5) * contrast + 0.5;
     if (s == 0.0) {
         setColour(c, v, v, v);
         return;
     }
-    double x = h + hue * 0.954929658551372;
-    x = x < 0.0 ? fmod(x, 6.0) + 6.0 : (x >= 6.0 ? fmod(x, 6.0) : x);
+    double x = (h + hue) * 0.954929658551372;
+    if (!isfinite(x)) {
+        setColour(c, NAN, NAN, NAN);
+        return;
+    }
+    if (x < 0.0) {
+        const double rest = fmod(x, 6.0);
+        x = rest == 0.0 ? 0.0 : rest + 6.0;
+    } else if (x >= 6.0) {
+        x = fmod(x, 6.0);
+    }
     const int sector = (int)x;
     const double f = x - sector;
     const double p = (1.0 - s) * v;

@@ -50,8 +50,7 @@ static LWError keepTime(BareNode* node, LWFrame frame, LWTime time) {
 }
 
 static const BareServer timeInfoServer = {
-    "BareQuarnTimeInfo", noInputs, timeOutputs, sizeof(TimeState), timeInfo, NULL, keepTime,
-    NULL};
+    "BareQuarnTimeInfo", noInputs, timeOutputs, sizeof(TimeState), timeInfo, NULL, keepTime, NULL};
 BARE_ACTIVATION(bareActivateTimeInfo, timeInfoServer)
 
 /* Single Light Lambert: the scene's first light, found at each new time; the colour output. */
@@ -59,9 +58,8 @@ typedef struct LambertState {
     LWItemID light;
 } LambertState;
 
-static const BareConnector lambertOutputs[] = {{LW_CONNECTION_COLOUR, "Colour"},
-                                               {LW_CONNECTION_INTEGER, "isLit"},
-                                               {LW_CONNECTION_NONE, NULL}};
+static const BareConnector lambertOutputs[] = {
+    {LW_CONNECTION_COLOUR, "Colour"}, {LW_CONNECTION_INTEGER, "isLit"}, {LW_CONNECTION_NONE, NULL}};
 
 static void lambert(LWInstance instance, LWNodalAccess* access, NodeOutputID output,
                     NodeValue value) {

@@ -165,5 +165,5 @@ static void shutdown(void* serverData) {
     (void)serverData;
 }
 
-BARE_EXPORTED ModuleDescriptor _mod_descrip = {
-    LW_MODULE_SYNC, LW_MODULE_VERSION, LW_MACHINE_WIN64, startup, shutdown, servers};
+BARE_EXPORTED ModuleDescriptor _mod_descrip = {LW_MODULE_SYNC, LW_MODULE_VERSION, LW_MACHINE_WIN64,
+                                               startup,        shutdown,          servers};

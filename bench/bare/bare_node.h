@@ -57,10 +57,10 @@ extern GlobalFunc* bareGlobal;
 int bareActivate(const BareServer* server, int version, GlobalFunc* global, void* local);
 
 /* Defines the activation function of one server, as the module's table names it. */
-#define BARE_ACTIVATION(function, server)                                                       \
-    int function(int version, GlobalFunc* global, void* local, void* serverData) {             \
-        (void)serverData;                                                                       \
-        return bareActivate(&(server), version, global, local);                                 \
+#define BARE_ACTIVATION(function, server)                                                          \
+    int function(int version, GlobalFunc* global, void* local, void* serverData) {                 \
+        (void)serverData;                                                                          \
+        return bareActivate(&(server), version, global, local);                                    \
     }
 
 ActivateFunc bareActivateMaterialBlender;
