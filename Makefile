@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 WINE_ENV := WINEDEBUG=-all WINEPREFIX=$(CURDIR)/build/win64/wineprefix WINEDLLOVERRIDES="mscoree=;mshtml="
 
-.PHONY: demo test test-native test-windows test-tsan release format clean fuzz
+.PHONY: demo test test-native test-windows test-tsan release bench format clean fuzz
 
 # The main job: the reference host renders the demo scene through each flavour's module.
 DEMO_DIR := build/demo
@@ -45,6 +45,18 @@ test-tsan:
 	cmake --preset tsan
 	cmake --build --preset tsan
 	ctest --preset tsan
+
+# The release benchmarks: Google Benchmark's report, its JSON in build/bench/bench.json for
+# comparison between commits, and the table of figures and goals. Each benchmark runs
+# BENCH_REPETITIONS times and counts by its median.
+BENCH_REPETITIONS ?= 3
+bench:
+	@bash scripts/ensure-deps.sh native
+	cmake --preset bench
+	cmake --build --preset bench
+	./build/bench/bin/quarn_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
+	  --benchmark_report_aggregates_only=true --benchmark_min_time=0.2 \
+	  --benchmark_out=build/bench/bench.json --benchmark_out_format=json
 
 # Each reader of outside data under libFuzzer for FUZZ_TIME seconds; any finding fails.
 FUZZ_TIME ?= 60

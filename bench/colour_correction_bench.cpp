@@ -64,5 +64,3 @@ void wrapBounded(benchmark::State& state) {
 BENCHMARK(wrapBounded)->Arg(3)->Arg(1000)->Arg(1000000);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -52,5 +52,3 @@ void evaluateChain(benchmark::State& state) {
 BENCHMARK(evaluateChain)->Arg(0)->Arg(1)->Arg(4);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -96,15 +96,24 @@ std::string newFileBeside(const std::string& path) {
 
 } // namespace
 
-std::string commandName(const char* line) {
+std::string_view commandName(const char* line) {
     if (line == nullptr) {
-        return std::string();
+        return std::string_view();
     }
-    return std::string(line, std::strcspn(line, " \n\r"));
+    return std::string_view(line, std::strcspn(line, " \n\r"));
 }
 
 int incremented(int count) {
     return count == INT_MAX ? count : count + 1;
+}
+
+void countCommand(Counts& counts, const char* line) {
+    const std::string_view name = commandName(line);
+    auto found = counts.find(name);
+    if (found == counts.end()) {
+        found = counts.emplace(std::string(name), 0).first;
+    }
+    found->second = incremented(found->second);
 }
 
 void readCounts(std::istream& in, Counts& counts) {

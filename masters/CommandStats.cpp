@@ -41,8 +41,7 @@ double CommandStats::Event(const LWMasterAccess* access) {
     if (access == nullptr || access->eventCode != LWEVENT_COMMAND || access->eventData == nullptr) {
         return 0.0;
     }
-    int& count = m_counts[commandcounts::commandName(static_cast<const char*>(access->eventData))];
-    count = commandcounts::incremented(count);
+    commandcounts::countCommand(m_counts, static_cast<const char*>(access->eventData));
     return 0.0;
 }
 

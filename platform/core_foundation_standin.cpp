@@ -336,11 +336,16 @@ Boolean CFEqual(CFTypeRef a, CFTypeRef b) {
     if (a == nullptr || b == nullptr || object(a)->type != object(b)->type) {
         return 0;
     }
-    if (const auto* s = as<const __CFString>(a, stringType)) {
-        return s->text == as<const __CFString>(b, stringType)->text ? 1 : 0;
+    // Both are of one type, so each pair is both null or neither; the check says so to the
+    // optimiser too.
+    const auto* s = as<const __CFString>(a, stringType);
+    const auto* t = as<const __CFString>(b, stringType);
+    if (s != nullptr && t != nullptr) {
+        return s->text == t->text ? 1 : 0;
     }
-    if (const auto* n = as<const __CFNumber>(a, numberType)) {
-        const auto* m = as<const __CFNumber>(b, numberType);
+    const auto* n = as<const __CFNumber>(a, numberType);
+    const auto* m = as<const __CFNumber>(b, numberType);
+    if (n != nullptr && m != nullptr) {
         const double x = n->integral ? static_cast<double>(n->whole) : n->real;
         const double y = m->integral ? static_cast<double>(m->whole) : m->real;
         return x == y ? 1 : 0;

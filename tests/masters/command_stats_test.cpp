@@ -18,6 +18,7 @@
 
 #include "host/core/host.h"
 #include "host/panels/lwpanel_driver.h"
+#include "tests/support/allocations.h"
 #include "tests/support/paths.h"
 
 namespace quarn::test {
@@ -154,6 +155,22 @@ TEST_P(CommandStatistics, CountsCommandNamesNeverTheirArguments) {
     EXPECT_EQ(bytesOf(countsFile()), fileOf({"2\tMove", "1\tRotate", "1\t"}));
     master();
     EXPECT_EQ(openPanel(), (std::vector<std::string>{"    2 - Move\n", "    1 - Rotate\n"}));
+}
+
+// Commands come by the thousand in a session: one already counted costs no allocation, also
+// when its name is too long for a string's own small buffer.
+TEST_P(CommandStatistics, CountsANameAlreadyCountedWithoutAllocating) {
+    if (!AllocationCount::supported()) {
+        GTEST_SKIP() << "allocations are counted through the address sanitizer";
+    }
+    std::string line = "ToggleBoundingBoxThreshold 1";
+    const host::MasterInstance& counter = master();
+    counter.deliver(LWEVENT_COMMAND, line.data(), nullptr);
+    AllocationCount count;
+    ASSERT_TRUE(count.start());
+    counter.deliver(LWEVENT_COMMAND, line.data(), nullptr);
+    EXPECT_EQ(count.stop(), 0);
+    EXPECT_EQ(openPanel(), std::vector<std::string>{"    2 - ToggleBoundingBoxThreshold\n"});
 }
 
 TEST_P(CommandStatistics, ListsByCountThenNameDescendingInFiveWideColumns) {

@@ -1,6 +1,8 @@
 // Every node of the module evaluated from four render threads at once, as a render does, each
 // thread with spots of its own thread number; every result must equal that of the same spot
-// evaluated alone. The thread sanitizer's build runs this program.
+// evaluated alone. The thread sanitizer's build runs this program. The same table shows that
+// no node allocates in evaluation, which the benchmarks' ratios rest on (counted where the
+// address sanitizer's hooks are).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 
 #include "host/render/render_pass.h"
 #include "host/scene/scene.h"
+#include "tests/support/allocations.h"
 #include "tests/support/module_nodes.h"
 
 namespace quarn::test {
@@ -170,6 +173,35 @@ TEST_P(ThreadedNode, EvaluatesFromFourThreadsAsFromOne) {
         }
     });
     EXPECT_EQ(wrong, std::vector<int>(threads, 0));
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_P(ThreadedNode, EvaluatesEveryOutputWithoutAllocating) {
+    if (!AllocationCount::supported()) {
+        GTEST_SKIP() << "allocations are counted through the address sanitizer";
+    }
+    host::ModuleNode& target = node(GetParam().server);
+    GetParam().prepare(*this, target);
+    host::RenderPass pass(host, LWINIT_RENDER);
+    pass.newTime(3);
+    // Spots whose keys repeat, so that the Cache both misses and hits.
+    std::vector<LWNodalAccess> accesses;
+    std::vector<host::Spot> spots;
+    for (int i = 0; i < 12; ++i) {
+        spots.push_back(spotOf(0, i));
+    }
+    for (const host::Spot& spot : spots) {
+        accesses.push_back(host::makeAccess(spot));
+    }
+    AllocationCount count;
+    ASSERT_TRUE(count.start());
+    for (LWNodalAccess& access : accesses) {
+        for (const auto& output : target.outputs()) {
+            host::EvaluationSlot slot(output->type());
+            target.evaluate(*output, &access, slot);
+        }
+    }
+    EXPECT_EQ(count.stop(), 0);
     EXPECT_TRUE(errors().empty());
 }
 

@@ -1,0 +1,129 @@
+#include "bench/figures.h"
+
+#include <cstdio>
+
+#include "bench/node_setups.h"
+
+namespace quarn::bench {
+
+namespace {
+
+class FigureMaker {
+public:
+    explicit FigureMaker(const Results& results) : m_results(results) {}
+
+    // The time of one benchmark against another's.
+    void ratio(const std::string& name, const std::string& measured, const std::string& floor,
+               bool atMost, double goal) {
+        const Measured* top = find(measured);
+        const Measured* bottom = find(floor);
+        add(name,
+            top != nullptr && bottom != nullptr ? top->nanoseconds / bottom->nanoseconds : 0.0, "x",
+            atMost, goal, top == nullptr || bottom == nullptr);
+    }
+
+    // The throughput of two threads against one's.
+    void scaling(const std::string& name, const std::string& benchmark, double goal) {
+        const Measured* one = find(benchmark + "/real_time/threads:1");
+        const Measured* two = find(benchmark + "/real_time/threads:2");
+        const bool missing = one == nullptr || two == nullptr ||
+                             one->counters.count("items_per_second") == 0 ||
+                             two->counters.count("items_per_second") == 0;
+        add(name,
+            missing ? 0.0
+                    : two->counters.at("items_per_second") / one->counters.at("items_per_second"),
+            "x", false, goal, missing);
+    }
+
+    // The time of one benchmark, less the time of another (none: nothing taken off).
+    void time(const std::string& name, const std::string& benchmark, const std::string& less,
+              double goal) {
+        const Measured* measured = find(benchmark);
+        const Measured* taken = less.empty() ? nullptr : find(less);
+        const bool missing = measured == nullptr || (!less.empty() && taken == nullptr);
+        add(name,
+            missing ? 0.0 : measured->nanoseconds - (taken != nullptr ? taken->nanoseconds : 0.0),
+            "ns", true, goal, missing);
+    }
+
+    void counter(const std::string& name, const std::string& benchmark,
+                 const std::string& counterName, double goal) {
+        const Measured* measured = find(benchmark);
+        const bool missing = measured == nullptr || measured->counters.count(counterName) == 0;
+        add(name, missing ? 0.0 : measured->counters.at(counterName), "", true, goal, missing);
+    }
+
+    std::vector<Figure> figures;
+
+private:
+    const Measured* find(const std::string& name) const {
+        const auto found = m_results.find(name);
+        return found != m_results.end() ? &found->second : nullptr;
+    }
+
+    void add(const std::string& name, double value, const std::string& unit, bool atMost,
+             double goal, bool missing) {
+        figures.push_back(Figure{name, value, unit, atMost, goal, missing});
+    }
+
+    const Results& m_results;
+};
+
+} // namespace
+
+std::vector<Figure> figuresOf(const Results& results) {
+    FigureMaker make(results);
+    for (const NodeSetup& setup : nodeSetups()) {
+        const std::string node = std::string("node/") + setup.server;
+        make.ratio(std::string(setup.title) + ": module / bare C", node + "/module", node + "/bare",
+                   true, 1.5);
+    }
+    for (const NodeSetup& setup : nodeSetups()) {
+        make.scaling(std::string(setup.title) + ": 2 threads / 1 (throughput)",
+                     std::string("threads/") + setup.server, 1.9);
+    }
+    make.time("Cache: one hit, through the host", "node/QuarnCache/module", "", 10.0);
+    // The host's round trip of one evaluation is what a bare node answering a kept value takes.
+    make.time("Cache: one hit, beyond the host's round trip", "node/QuarnCache/module",
+              "node/QuarnTimeInfo/bare", 10.0);
+    make.ratio("Cache: 4 consumers, without / with (limit 4)", "cache/consumers/without",
+               "cache/consumers/with", false, 3.5);
+    for (const char* form : {"object", "scene"}) {
+        const std::string prefix = std::string("forms/") + form;
+        make.ratio(std::string(form) + " form: load 10x blocks / 1x", prefix + "/load/10",
+                   prefix + "/load/1", true, 11.0);
+        make.ratio(std::string(form) + " form: save 10x blocks / 1x", prefix + "/save/10",
+                   prefix + "/save/1", true, 11.0);
+        make.ratio(std::string(form) + " form: skip unknown / read", prefix + "/skip/10",
+                   prefix + "/load/10", true, 1.0);
+    }
+    make.ratio("Command Statistics: event / bare hash map", "commands/event",
+               "commands/bare_hash_map", true, 2.0);
+    make.counter("Command Statistics: allocations, name counted", "commands/event", "allocations",
+                 0.0);
+    make.ratio("Module load: 64 MiB larger file / module file", "load/padded", "load/module", true,
+               1.1);
+    return make.figures;
+}
+
+int printTable(const std::vector<Figure>& figures) {
+    int missed = 0;
+    std::printf("\n%-56s %12s %10s  %s\n", "figure", "measured", "goal", "");
+    for (const Figure& figure : figures) {
+        const bool met = figure.met();
+        missed += met ? 0 : 1;
+        char goal[32];
+        std::snprintf(goal, sizeof goal, "%s %g%s", figure.atMost ? "<=" : ">=", figure.goal,
+                      figure.unit.c_str());
+        if (figure.missing) {
+            std::printf("%-56s %12s %10s  %s\n", figure.name.c_str(), "-", goal, "MISSING");
+        } else {
+            std::printf("%-56s %10.3f%-2s %10s  %s\n", figure.name.c_str(), figure.value,
+                        figure.unit.c_str(), goal, met ? "" : "<-- missed");
+        }
+    }
+    std::printf("\n%d of %zu goals missed\n", missed, figures.size());
+    return missed;
+}
+
+} // namespace quarn::bench
