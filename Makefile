@@ -60,9 +60,9 @@ bench:
 
 # Each reader of outside data under libFuzzer for FUZZ_TIME seconds; any finding fails.
 FUZZ_TIME ?= 60
-FUZZ_TARGETS := object_form scene_form library_check counts_file
+FUZZ_TARGETS := object_form scene_form scene_file library_check counts_file
 fuzz:
-	@bash scripts/ensure-deps.sh fuzz
+	@bash scripts/ensure-deps.sh native fuzz
 	cmake --preset fuzz
 	cmake --build --preset fuzz
 	@set -e; for target in $(FUZZ_TARGETS); do \

@@ -103,6 +103,12 @@ std::vector<Figure> figuresOf(const Results& results) {
                  0.0);
     make.ratio("Module load: 64 MiB larger file / module file", "load/padded", "load/module", true,
                1.1);
+    make.ratio("Render: one demo frame, 1 thread / 2 threads", "render/demo/threads/1/real_time",
+               "render/demo/threads/2/real_time", false, 1.9);
+    make.ratio("Render: surface through module nodes / by the host", "render/surface/module/real_time",
+               "render/surface/host/real_time", true, 1.3);
+    make.ratio("Render: demo frame without the Cache / with it", "render/demo/without-cache/real_time",
+               "render/demo/threads/1/real_time", false, 1.0);
     return make.figures;
 }
 
