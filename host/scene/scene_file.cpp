@@ -337,6 +337,8 @@ void readSceneFile(const std::string& path, Scene& scene) {
         throw SceneFileError(error.what());
     }
     readScene(bytes, path, scene);
+    // The scene record names the file the scene came from, as the host's does.
+    scene.setFilename(path);
 }
 
 } // namespace quarn::host

@@ -17,6 +17,7 @@ public:
 };
 
 // Replaces what scene holds with the scene described by data; source names it in messages.
+// readSceneFile also makes the path the scene's file name.
 // Throws SceneFileError, leaving scene as it was.
 void readScene(std::span<const std::uint8_t> data, const std::string& source, Scene& scene);
 void readSceneFile(const std::string& path, Scene& scene);
