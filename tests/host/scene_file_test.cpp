@@ -9,6 +9,7 @@
 
 #include "host/io/data_file.h"
 #include "host/io/text_form.h"
+#include "host/io/value_text.h"
 #include "host/scene/scene.h"
 #include "host/scene/scene_file.h"
 #include "tests/support/paths.h"
@@ -127,8 +128,9 @@ TEST(SceneFile, MeshFilesAreFoundBesideTheSceneTheyAreNamedIn) {
                           Case{"scene.qscn", "m.obj", "m.obj"},
                           Case{"shots/scene.qscn", absolute.string(), absolute}}) {
         host::Scene scene;
-        host::readScene(bytesOf(sceneWith("{ Object\nName \"M\"\nShape \"mesh\"\nMesh \"" + c.mesh +
-                                          "\"\n}\n")),
+        // Quoted as the form quotes text, so a Windows path keeps its backslashes.
+        host::readScene(bytesOf(sceneWith("{ Object\nName \"M\"\nShape \"mesh\"\nMesh " +
+                                          host::io::quote(c.mesh) + "\n}\n")),
                         c.source, scene);
         const host::Shape& shape = item(scene, LWI_OBJECT, "M").shape;
         EXPECT_EQ(shape.mesh, c.mesh);
