@@ -36,14 +36,17 @@ host::RenderReport renderText(host::Host& host, const host::LoadedModule& module
 // A camera straight above a plane lit by one distant light; the surface a constant colour.
 std::string litPlane(const std::string& lightDirection, const std::string& extra = "") {
     return "QSCN 1\n{ Scene\n Frames 0 0 1\n FrameSize 8 6\n RenderThreads 2\n"
-           " { Camera\n  Name \"Camera\"\n  Position 0 5 0\n  Direction 0 -1 0\n  FieldOfView 40\n }\n"
+           " { Camera\n  Name \"Camera\"\n  Position 0 5 0\n  Direction 0 -1 0\n  FieldOfView 40\n "
+           "}\n"
            " { Light\n  Name \"Sun\"\n  Kind \"distant\"\n  Direction " +
            lightDirection +
            "\n  Colour 1 0.5 0.25\n  Intensity 0.8\n }\n"
-           " { Object\n  Name \"Ground\"\n  Shape \"plane\"\n  Size 100 1 100\n  Surface \"Paint\"\n }\n" +
+           " { Object\n  Name \"Ground\"\n  Shape \"plane\"\n  Size 100 1 100\n  Surface "
+           "\"Paint\"\n }\n" +
            extra +
            " { Surface\n  Name \"Paint\"\n"
-           "  { Node\n   Name \"Red\"\n   Host \"Constant\"\n   Type \"colour\"\n   Value 0.8 0.4 0.2\n  }\n"
+           "  { Node\n   Name \"Red\"\n   Host \"Constant\"\n   Type \"colour\"\n   Value 0.8 0.4 "
+           "0.2\n  }\n"
            "  Connect \"Red\" \"Value\" \"Surface\" \"Colour\"\n }\n}\n";
 }
 
@@ -113,7 +116,8 @@ TEST_F(RenderTest, ShadowsBlockTheLightWhereTheyAreOn) {
 std::string mirrorScene(int threads) {
     return "QSCN 1\n{ Scene\n Frames 0 0 1\n FrameSize 48 32\n RayRecursion 2\n RenderThreads " +
            std::to_string(threads) +
-           "\n { Camera\n  Name \"Eye\"\n  Position 0 0 -5\n  Direction 0 0 1\n  FieldOfView 90\n }\n"
+           "\n { Camera\n  Name \"Eye\"\n  Position 0 0 -5\n  Direction 0 0 1\n  FieldOfView 90\n "
+           "}\n"
            " { Object\n  Name \"Ball\"\n  Shape \"sphere\"\n  Position 1.5 0 -2\n  Radius 0.5\n"
            "  Surface \"Data\"\n }\n"
            " { Object\n  Name \"Mirror\"\n  Shape \"box\"\n  Position 0 0 2\n  Size 20 20 0.2\n"
@@ -131,7 +135,8 @@ std::string mirrorScene(int threads) {
            "  Connect \"Dark\" \"Value\" \"Surface\" \"Diffuse\"\n"
            "  Connect \"Glow\" \"Value\" \"Surface\" \"Luminosity\"\n }\n"
            " { Surface\n  Name \"Mirror\"\n"
-           "  { Node\n   Name \"Black\"\n   Host \"Constant\"\n   Type \"colour\"\n   Value 0 0 0\n  }\n"
+           "  { Node\n   Name \"Black\"\n   Host \"Constant\"\n   Type \"colour\"\n   Value 0 0 "
+           "0\n  }\n"
            "  { Node\n   Name \"Full\"\n   Host \"Constant\"\n   Type \"scalar\"\n   Value 1\n  }\n"
            "  Connect \"Black\" \"Value\" \"Surface\" \"Colour\"\n"
            "  Connect \"Full\" \"Value\" \"Surface\" \"Reflection\"\n }\n}\n";
@@ -178,7 +183,8 @@ TEST_F(RenderTest, ANodeThatFailsMarksItsPixelsAndIsReportedOnce) {
         "QSCN 1\n{ Scene\n Frames 0 1 1\n FrameSize 6 4\n RenderThreads 2\n"
         " { Camera\n  Name \"Camera\"\n  Position 0 5 0\n  Direction 0 -1 0\n }\n"
         " { Light\n  Name \"Sun\"\n  Direction 0 -1 0\n }\n"
-        " { Object\n  Name \"Ground\"\n  Shape \"plane\"\n  Size 100 1 100\n  Surface \"Broken\"\n }\n"
+        " { Object\n  Name \"Ground\"\n  Shape \"plane\"\n  Size 100 1 100\n  Surface \"Broken\"\n "
+        "}\n"
         " { Surface\n  Name \"Broken\"\n"
         "  { Node\n   Name \"Probe\"\n   Server \"TestNode\"\n  }\n"
         "  { Node\n   Name \"One\"\n   Host \"Constant\"\n   Type \"integer\"\n   Value 1\n  }\n"
@@ -207,9 +213,9 @@ TEST_F(RenderTest, ScenesTheRendererCannotBuildAreRefusedWithTheirLine) {
     const std::string base = litPlane("0 -1 0");
     for (const Case& c : {
              Case{"Host \"Constant\"\n   Type \"colour\"\n   Value 0.8 0.4 0.2",
-                  "Server \"NoSuchNode\"",
-                  "test.qscn:27: the module has no node \"NoSuchNode\""},
-             Case{"Type \"colour\"", "Type \"color\"", "test.qscn:27: the Constant node \"Red\": \"Type\" is"},
+                  "Server \"NoSuchNode\"", "test.qscn:27: the module has no node \"NoSuchNode\""},
+             Case{"Type \"colour\"", "Type \"color\"",
+                  "test.qscn:27: the Constant node \"Red\": \"Type\" is"},
              Case{"\"Surface\" \"Colour\"", "\"Surface\" \"Colur\"",
                   "test.qscn:33: \"Surface\" has no input \"Colur\""},
              Case{"\"Red\" \"Value\"", "\"Red\" \"Valeu\"", "\"Red\" has no output \"Valeu\""},
@@ -245,10 +251,9 @@ TEST_F(RenderTest, MastersHearTheRenderSequenceAndItsCommands) {
     for (const host::GrowlPost& post : host::platformRecord().since(before).growlPosts) {
         titles.push_back(post.title);
     }
-    EXPECT_EQ(titles, (std::vector<std::string>{"Scene Loaded", "Render Starting", "Starting Frame",
-                                                "Frame Rendered", "Starting Frame",
-                                                "Frame Rendered", "Render Finished",
-                                                "Scene Saved"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{
+                          "Scene Loaded", "Render Starting", "Starting Frame", "Frame Rendered",
+                          "Starting Frame", "Frame Rendered", "Render Finished", "Scene Saved"}));
     EXPECT_EQ(session.commands(),
               (std::vector<std::pair<std::string, int>>{
                   {"LoadScene", 1}, {"Render", 1}, {"GoToFrame", 2}, {"SaveSceneAs", 1}}));
@@ -274,8 +279,8 @@ TEST(DemoTest, RendersWithEveryServerOfEachFlavour) {
         options.size = std::make_pair(48, 36);
         options.frames = std::make_pair(1, 2);
         const host::RenderReport report = session.render(options);
-        EXPECT_TRUE(report.failures.empty()) << report.failures.front().node << ": "
-                                             << report.failures.front().first;
+        EXPECT_TRUE(report.failures.empty())
+            << report.failures.front().node << ": " << report.failures.front().first;
         std::set<std::string> at;
         for (const host::NodeReport& node : report.nodes) {
             if (node.evaluations > 0) {
