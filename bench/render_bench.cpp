@@ -106,10 +106,10 @@ BENCHMARK(surfaceThroughModule)->Name("render/surface/module")->Unit(benchmark::
     ->UseRealTime();
 
 void surfaceByHost(benchmark::State& state) {
-    renderFrames(state, byHost, 1);
+    renderFrames(state, byHost, static_cast<int>(state.range(0)));
 }
-BENCHMARK(surfaceByHost)->Name("render/surface/host")->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(surfaceByHost)->Name("render/surface/host")->Arg(1)->Arg(2)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
