@@ -24,7 +24,8 @@ using namespace math;
 
 namespace {
 
-constexpr int tileSize = 16;
+// Small enough that, at the end of a frame, no thread waits long for another's last tile.
+constexpr int tileSize = 8;
 // Rays leave a surface this far along, so that they do not find it again.
 constexpr double rayOffset = 1e-4;
 
