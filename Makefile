@@ -48,14 +48,14 @@ test-tsan:
 
 # The release benchmarks: Google Benchmark's report, its JSON in build/bench/bench.json for
 # comparison between commits, and the table of figures and goals. Each benchmark runs
-# BENCH_REPETITIONS times and counts by its median.
-BENCH_REPETITIONS ?= 3
+# BENCH_REPETITIONS times, interleaved with the others, and counts by its fastest repetition.
+BENCH_REPETITIONS ?= 5
 bench:
 	@bash scripts/ensure-deps.sh native
 	cmake --preset bench
 	cmake --build --preset bench
 	./build/bench/bin/quarn_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
-	  --benchmark_report_aggregates_only=true --benchmark_min_time=0.2 \
+	  --benchmark_enable_random_interleaving=true --benchmark_min_time=0.2 \
 	  --benchmark_out=build/bench/bench.json --benchmark_out_format=json
 
 # Each reader of outside data under libFuzzer for FUZZ_TIME seconds; any finding fails.

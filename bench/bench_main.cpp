@@ -7,23 +7,39 @@
 
 namespace {
 
-// Keeps what each benchmark measured, besides reporting it on the console as usual.
+// Keeps what each benchmark measured, and shows the console the aggregates of repeated
+// benchmarks (the JSON file keeps every repetition).
+//
+// A benchmark stands for its fastest repetition: on a shared or virtual machine, other work
+// only ever slows a repetition down, so the fastest is the one nearest the code's own cost,
+// and the two sides of a ratio are compared alike.
 class KeepingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
+        std::vector<Run> shown;
         for (const Run& run : runs) {
-            // With repetitions the median stands for the benchmark, else its one run.
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median)) {
+            if (run.run_type == Run::RT_Aggregate || run.repetitions <= 1) {
+                shown.push_back(run);
+            }
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) {
                 continue;
             }
-            quarn::bench::Measured& measured = results[run.run_name.str()];
-            measured.nanoseconds = run.GetAdjustedRealTime();
-            for (const auto& [name, counter] : run.counters) {
-                measured.counters[name] = counter.value;
+            const std::string name = run.run_name.str();
+            const double nanoseconds = run.GetAdjustedRealTime();
+            const auto known = results.find(name);
+            if (known != results.end() && known->second.nanoseconds <= nanoseconds) {
+                continue;
+            }
+            quarn::bench::Measured& measured = results[name];
+            measured.nanoseconds = nanoseconds;
+            measured.counters.clear();
+            for (const auto& [counter, value] : run.counters) {
+                measured.counters[counter] = value.value;
             }
         }
-        ConsoleReporter::ReportRuns(runs);
+        if (!shown.empty()) {
+            ConsoleReporter::ReportRuns(shown);
+        }
     }
 
     quarn::bench::Results results;

@@ -15,7 +15,7 @@ set(QUARN_SERVER_SOURCES_mac
     ${_command_stats}
     ${_nodes}/ChannelBlender.cpp
     ${_nodes}/illuminationNode.cpp
-    ${_nodes}/MaterialBooster.cpp ${_nodes}/BoosterChannel.cpp
+    ${_nodes}/MaterialBooster.cpp ${_nodes}/BoosterChannel.cpp ${_nodes}/SingleBooster.cpp
     ${_nodes}/ColourBooster.cpp
     ${_nodes}/ScalarBooster.cpp
     ${_nodes}/CacheNode.cpp
@@ -24,7 +24,7 @@ set(QUARN_SERVER_SOURCES_mac
 set(QUARN_SERVER_SOURCES_windows
     ${_nodes}/CacheNode.cpp
     ${_nodes}/ChannelBlender.cpp
-    ${_nodes}/ColourBooster.cpp ${_nodes}/BoosterChannel.cpp
+    ${_nodes}/ColourBooster.cpp ${_nodes}/BoosterChannel.cpp ${_nodes}/SingleBooster.cpp
     ${_command_stats}
     ${_nodes}/ExSpotInfo.cpp
     ${_nodes}/illuminationNode.cpp

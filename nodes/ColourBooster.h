@@ -2,11 +2,10 @@
 // where the ray that reached the spot came from the render camera.
 #pragma once
 
-#include "nodes/BoosterChannel.h"
+#include "nodes/SingleBooster.h"
 #include "plx/node_connectors.h"
-#include "plx/xpanel_node_handler.h"
 
-class ColourBooster : public plx::XPanelNodeHandler {
+class ColourBooster : public SingleBooster {
 public:
     ColourBooster(void* priv, void* context, LWError* error);
     ColourBooster(const ColourBooster&) = delete;
@@ -15,29 +14,11 @@ public:
     ColourBooster& operator=(const ColourBooster& other);
     ~ColourBooster() noexcept(false) override = default;
 
-    // "CAMO" and "COLR"; from the interface thread. Both answer null.
-    const char* Load(const plx::LoadState& state) override;
-    const char* Save(const plx::SaveState& state) override;
-
     // Any render thread: boosts in locals and writes nothing to the node.
     void Evaluate(LWNodalAccess* access, void* output, void* value) override;
-    // Asked by hosts of activation version 2: 1.
-    unsigned int Flags() override { return 1; }
-
-    // Boost, Maximum and the option, built on the first call.
-    int Interface(int version, LWInterface* local, void* serverData) override;
-    void* DataGet(unsigned int id) override;
-    // Only the option is stored; the host edits the parameters itself. Answers 1.
-    int DataSet(unsigned int id, void* value) override;
-
-    // Caches the channel's values and finds the render camera at time; from the interface
-    // thread before evaluation.
-    const char* NewTime(int frame, double time) override;
 
 private:
     plx::LWNodeUtility m_utility;
     plx::LWNodeOutput* m_colourOut = nullptr;
     plx::LWNodeInput* m_colourIn = nullptr;
-    BoosterChannel m_channel;
-    CameraRaysOnly m_cameraRays;
 };
