@@ -1,6 +1,6 @@
-// Renders of whole frames: one frame of the demo from 1 and 2 render threads, a surface shaded
-// through the module's nodes against the same colour given by the host directly, and the demo
-// with and without the Cache in front of its costly noise.
+// Renders of whole frames at the demo's own size: one frame of the demo from 1 and 2 render
+// threads, a surface shaded through the module's nodes against the same colour given by the host
+// directly, and the demo with and without the Cache in front of its costly noise.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -17,8 +17,8 @@ namespace quarn::bench {
 
 namespace {
 
-constexpr int width = 160;
-constexpr int height = 120;
+constexpr int width = 320;
+constexpr int height = 240;
 
 std::string demoText() {
     const host::io::Bytes bytes = host::io::readFile(QUARN_EXAMPLES_DIR "/demo.qscn");
@@ -90,26 +90,38 @@ void renderFrames(benchmark::State& state, const std::string& scene, int threads
 void demoFrame(benchmark::State& state) {
     renderFrames(state, demoText(), static_cast<int>(state.range(0)));
 }
-BENCHMARK(demoFrame)->Name("render/demo/threads")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)
+BENCHMARK(demoFrame)
+    ->Name("render/demo/threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 void demoWithout(benchmark::State& state) {
     renderFrames(state, demoWithoutCache(), 1);
 }
-BENCHMARK(demoWithout)->Name("render/demo/without-cache")->Unit(benchmark::kMillisecond)
+BENCHMARK(demoWithout)
+    ->Name("render/demo/without-cache")
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 void surfaceThroughModule(benchmark::State& state) {
     renderFrames(state, throughModule, 1);
 }
-BENCHMARK(surfaceThroughModule)->Name("render/surface/module")->Unit(benchmark::kMillisecond)
+BENCHMARK(surfaceThroughModule)
+    ->Name("render/surface/module")
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 void surfaceByHost(benchmark::State& state) {
     renderFrames(state, byHost, static_cast<int>(state.range(0)));
 }
-BENCHMARK(surfaceByHost)->Name("render/surface/host")->Arg(1)->Arg(2)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(surfaceByHost)
+    ->Name("render/surface/host")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -19,7 +19,8 @@ void setVector(EvaluationSlot& slot, const double (&vector)[3]) {
 
 void setMix(EvaluationSlot& slot, const std::array<double, 3>& a, const std::array<double, 3>& b,
             double t) {
-    setNumbers(slot, {a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t});
+    setNumbers(slot,
+               {a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t});
 }
 
 double hashToUnit(std::int64_t x, std::int64_t y, std::int64_t z) {
@@ -47,7 +48,9 @@ double valueNoise(double x, double y, double z) {
     const auto ix = static_cast<std::int64_t>(fx), iy = static_cast<std::int64_t>(fy),
                iz = static_cast<std::int64_t>(fz);
     const double tx = smooth(x - fx), ty = smooth(y - fy), tz = smooth(z - fz);
-    auto lerp = [](double a, double b, double t) { return a + (b - a) * t; };
+    auto lerp = [](double a, double b, double t) {
+        return a + (b - a) * t;
+    };
     double plane[2];
     for (int dz = 0; dz < 2; ++dz) {
         const double near = lerp(hashToUnit(ix, iy, iz + dz), hashToUnit(ix + 1, iy, iz + dz), tx);
@@ -82,8 +85,7 @@ SpotInfoNode::SpotInfoNode(NodeGraph& graph, std::string name)
     addOutput(LW_CONNECTION_SCALAR, "Thread");
 }
 
-void SpotInfoNode::evaluate(const NodeOutput& output, LWNodalAccess* access,
-                            EvaluationSlot& slot) {
+void SpotInfoNode::evaluate(const NodeOutput& output, LWNodalAccess* access, EvaluationSlot& slot) {
     if (access == nullptr) {
         return;
     }
@@ -112,8 +114,7 @@ GradientNode::GradientNode(NodeGraph& graph, std::string name, const Settings& s
     addOutput(LW_CONNECTION_SCALAR, "Value");
 }
 
-void GradientNode::evaluate(const NodeOutput& output, LWNodalAccess* access,
-                            EvaluationSlot& slot) {
+void GradientNode::evaluate(const NodeOutput& output, LWNodalAccess* access, EvaluationSlot& slot) {
     double along = access != nullptr ? access->wPos[m_settings.axis] : 0.0;
     m_input.evaluate(access, &along);
     const double span = m_settings.end - m_settings.start;

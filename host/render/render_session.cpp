@@ -70,8 +70,8 @@ std::vector<NodeReport> nodeReports(const Renderer& renderer) {
                         report.cacheMisses += countOf(counts.inputEvaluations, input->ordinal());
                     }
                 }
-                report.cacheHits = report.evaluations - std::min(report.evaluations,
-                                                                 report.cacheMisses);
+                report.cacheHits =
+                    report.evaluations - std::min(report.evaluations, report.cacheMisses);
             }
             reports.push_back(report);
         }
@@ -163,7 +163,9 @@ RenderReport RenderSession::render(const RenderOptions& options) {
             announce(LWEVENT_FRAME_RENDER_START, nullptr);
             std::function<void(double)> progress;
             if (options.progress) {
-                progress = [&options, frame](double done) { options.progress(frame, done); };
+                progress = [&options, frame](double done) {
+                    options.progress(frame, done);
+                };
             }
             RenderedFrame rendered;
             rendered.frame = frame;
@@ -206,8 +208,7 @@ void RenderSession::saveScene(const std::string& path) {
     // The networks as the host holds them, so that every module node saves what it has now.
     std::vector<std::unique_ptr<SurfaceNetwork>> networks;
     for (const SurfaceDescription& surface : m_host.scene().surfaces()) {
-        networks.push_back(
-            std::make_unique<SurfaceNetwork>(m_host, m_module, surface, m_source));
+        networks.push_back(std::make_unique<SurfaceNetwork>(m_host, m_module, surface, m_source));
     }
     auto settingsOf = [&networks](std::size_t surface, std::size_t node) -> io::Bytes {
         auto* moduleNode = dynamic_cast<ModuleNode*>(networks[surface]->nodes()[node]);
@@ -220,7 +221,8 @@ void RenderSession::saveScene(const std::string& path) {
     const io::Bytes text = writeScene(m_host.scene(), settingsOf);
     networks.clear();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(text.data()), static_cast<std::streamsize>(text.size()));
+    out.write(reinterpret_cast<const char*>(text.data()),
+              static_cast<std::streamsize>(text.size()));
     out.close();
     if (!out) {
         throw std::runtime_error(path + ": the scene could not be written");

@@ -76,8 +76,8 @@ class Renderer::Frame final : public ShadowTest {
 public:
     Frame(Renderer& renderer, const Camera& camera, int width, int height, double time,
           int recursionLimit)
-        : m_renderer(renderer), m_geometry(*renderer.m_geometry), m_camera(camera),
-          m_width(width), m_height(height), m_time(time), m_recursionLimit(recursionLimit),
+        : m_renderer(renderer), m_geometry(*renderer.m_geometry), m_camera(camera), m_width(width),
+          m_height(height), m_time(time), m_recursionLimit(recursionLimit),
           m_lights(renderer.m_host.scene().items(LWI_LIGHT)) {}
 
     // One render thread's share: tiles until none are left.
@@ -103,7 +103,9 @@ public:
                     Vec3 colour = trace(state, m_camera.position,
                                         m_camera.through(x + 0.5, y + 0.5, m_width, m_height), 0,
                                         m_camera.id);
-                    const std::size_t index = static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x);
+                    const std::size_t index =
+                        static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) +
+                        static_cast<std::size_t>(x);
                     if (state.sample.failed) {
                         colour = markedColour;
                         image.marked[index] = 1;
@@ -212,7 +214,10 @@ private:
 
         Vec3 lightDiffuse{};
         Vec3 lightSpecular{};
-        const double exponent = std::pow(2.0, 2.0 + 10.0 * std::clamp(values.glossiness, 0.0, 1.0));
+        // A surface without specular skips the highlight's powers altogether.
+        const bool glossy = std::max({specular[0], specular[1], specular[2]}) != 0.0;
+        const double exponent =
+            glossy ? std::pow(2.0, 2.0 + 10.0 * std::clamp(values.glossiness, 0.0, 1.0)) : 0.0;
         for (const auto& light : m_lights) {
             double way[3]{};
             double colour[3]{};
@@ -226,8 +231,12 @@ private:
                 continue;
             }
             lightDiffuse = lightDiffuse + lightColour * facing;
-            const Vec3 half = unit(toLight - direction);
-            lightSpecular = lightSpecular + lightColour * std::pow(std::max(0.0, dot(hit.normal, half)), exponent);
+            if (glossy) {
+                const Vec3 half = unit(toLight - direction);
+                lightSpecular =
+                    lightSpecular +
+                    lightColour * std::pow(std::max(0.0, dot(hit.normal, half)), exponent);
+            }
         }
         const Vec3 local =
             diffuse * lightDiffuse + specular * lightSpecular + values.colour * values.luminosity;
@@ -268,8 +277,8 @@ private:
         const Vec3 outward = cross(point(1) - point(0), point(2) - point(0));
         const bool entering = dot(outward, direction) < 0.0;
         const double eta = !(index > 0.0) || !std::isfinite(index) ? 1.0
-                           : entering                               ? 1.0 / index
-                                                                    : index;
+                           : entering                              ? 1.0 / index
+                                                                   : index;
         const double cosine = -dot(hit.normal, direction);
         const double k = 1.0 - eta * eta * (1.0 - cosine * cosine);
         if (k < 0.0) {

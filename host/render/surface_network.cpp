@@ -85,10 +85,11 @@ private:
 };
 
 std::optional<ConnectionType> constantType(const std::string& word) {
-    static const std::map<std::string, ConnectionType> types{
-        {"scalar", LW_CONNECTION_SCALAR},   {"colour", LW_CONNECTION_COLOUR},
-        {"vector", LW_CONNECTION_VECTOR},   {"integer", LW_CONNECTION_INTEGER},
-        {"material", LW_CONNECTION_MATERIAL}};
+    static const std::map<std::string, ConnectionType> types{{"scalar", LW_CONNECTION_SCALAR},
+                                                             {"colour", LW_CONNECTION_COLOUR},
+                                                             {"vector", LW_CONNECTION_VECTOR},
+                                                             {"integer", LW_CONNECTION_INTEGER},
+                                                             {"material", LW_CONNECTION_MATERIAL}};
     const auto found = types.find(word);
     return found != types.end() ? std::optional<ConnectionType>(found->second) : std::nullopt;
 }
@@ -97,7 +98,8 @@ Node& makeConstant(NodeGraph& graph, HostSettings& settings) {
     const std::optional<std::string> typeName = settings.word("Type");
     const std::optional<ConnectionType> type = constantType(typeName.value_or(""));
     if (!type) {
-        settings.fail("\"Type\" is \"scalar\", \"colour\", \"vector\", \"integer\" or \"material\"");
+        settings.fail(
+            "\"Type\" is \"scalar\", \"colour\", \"vector\", \"integer\" or \"material\"");
     }
     const std::vector<double> numbers = settings.all("Value");
     ConnectorValue value(*type);

@@ -33,8 +33,12 @@ public:
         }
         line(row);
     }
-    void number(const std::string& entry, double value) { line(entry + " " + io::formatDouble(value)); }
-    void whole(const std::string& entry, long long value) { line(entry + " " + std::to_string(value)); }
+    void number(const std::string& entry, double value) {
+        line(entry + " " + io::formatDouble(value));
+    }
+    void whole(const std::string& entry, long long value) {
+        line(entry + " " + std::to_string(value));
+    }
     // The blocks of a file of the scene form, one level further in.
     void embed(const std::vector<std::uint8_t>& file) {
         std::string_view rest(reinterpret_cast<const char*>(file.data()), file.size());
@@ -57,7 +61,8 @@ public:
     io::Bytes finish() const { return io::Bytes(m_text.begin(), m_text.end()); }
 
 private:
-    std::string m_text = std::string(io::sceneMagic) + " " + std::to_string(io::sceneVersion) + "\n";
+    std::string m_text =
+        std::string(io::sceneMagic) + " " + std::to_string(io::sceneVersion) + "\n";
     std::size_t m_depth = 0;
 };
 
@@ -99,10 +104,10 @@ void writeItem(SceneText& out, const SceneItem& item) {
             out.numbers("Size", shape.size);
         } else if (shape.kind == ShapeKind::Mesh) {
             // Absolute, so that the scene saved elsewhere still finds it.
-            out.text("Mesh", std::filesystem::absolute(shape.meshPath.empty() ? shape.mesh
-                                                                               : shape.meshPath)
-                                 .lexically_normal()
-                                 .string());
+            out.text("Mesh",
+                     std::filesystem::absolute(shape.meshPath.empty() ? shape.mesh : shape.meshPath)
+                         .lexically_normal()
+                         .string());
             out.number("Scale", shape.scale);
         }
         if (!item.surface.empty()) {

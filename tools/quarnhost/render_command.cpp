@@ -39,7 +39,9 @@ std::string flavourModule(const std::string& flavour) {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     const std::filesystem::path base = error ? std::filesystem::path(".") : self.parent_path();
-    return (base / ".." / "modules" / ("QuarnTools-" + flavour + ".so")).lexically_normal().string();
+    return (base / ".." / "modules" / ("QuarnTools-" + flavour + ".so"))
+        .lexically_normal()
+        .string();
 }
 
 // "A-B" or "A"; false for anything else.
@@ -113,11 +115,13 @@ void printSummary(const host::RenderSession& session, const host::RenderReport& 
     const std::uint64_t rays =
         report.counts.cameraRays + report.counts.secondaryRays + report.counts.shadowRays;
     out << "Rendered " << report.frames.size() << " frame" << (report.frames.size() == 1 ? "" : "s")
-        << " of " << report.width << "x" << report.height << " on " << report.threads
-        << " thread" << (report.threads == 1 ? "" : "s") << " in " << report.seconds << " s\n";
-    out << "Rays: " << rays << " (camera " << report.counts.cameraRays << ", reflection and refraction "
-        << report.counts.secondaryRays << ", shadow " << report.counts.shadowRays << "), "
-        << static_cast<std::uint64_t>(report.seconds > 0 ? static_cast<double>(rays) / report.seconds : 0)
+        << " of " << report.width << "x" << report.height << " on " << report.threads << " thread"
+        << (report.threads == 1 ? "" : "s") << " in " << report.seconds << " s\n";
+    out << "Rays: " << rays << " (camera " << report.counts.cameraRays
+        << ", reflection and refraction " << report.counts.secondaryRays << ", shadow "
+        << report.counts.shadowRays << "), "
+        << static_cast<std::uint64_t>(
+               report.seconds > 0 ? static_cast<double>(rays) / report.seconds : 0)
         << " per second\n";
     for (const host::RenderedFrame& frame : report.frames) {
         if (!frame.file.empty()) {
@@ -176,7 +180,9 @@ int runRender(const RenderArguments& arguments, bool demo) {
     }
     options.outputDirectory = arguments.output;
     ProgressBar bar;
-    options.progress = [&bar](LWFrame frame, double done) { bar.update(frame, done); };
+    options.progress = [&bar](LWFrame frame, double done) {
+        bar.update(frame, done);
+    };
 
     host::Host host;
     const std::string modulePath =
@@ -226,8 +232,7 @@ void addCommonOptions(CLI::App& command, RenderArguments& arguments) {
         ->check(CLI::IsMember({"windows", "mac"}));
     command.add_option("--frames", arguments.frames, "First and last frame, A-B");
     command.add_option("--size", arguments.size, "Image size, WxH");
-    command.add_option("--threads", arguments.threads, "Render threads")
-        ->check(CLI::Range(1, 256));
+    command.add_option("--threads", arguments.threads, "Render threads")->check(CLI::Range(1, 256));
     command.add_option("--save-scene", arguments.saveScene,
                        "Write the scene to this file after the render");
 }
