@@ -107,32 +107,38 @@ void SpotInfoNode::evaluate(const NodeOutput& output, LWNodalAccess* access, Eva
     }
 }
 
-GradientNode::GradientNode(NodeGraph& graph, std::string name, const Settings& settings)
-    : Node(graph, std::move(name), std::string()), m_settings(settings),
-      m_input(addInput(LW_CONNECTION_SCALAR, "Input", nullptr, 2)) {
+TextureNode::TextureNode(NodeGraph& graph, std::string name, const std::array<double, 3>& colourA,
+                         const std::array<double, 3>& colourB)
+    : Node(graph, std::move(name), std::string()), m_colourA(colourA), m_colourB(colourB) {
     addOutput(LW_CONNECTION_COLOUR, "Colour");
     addOutput(LW_CONNECTION_SCALAR, "Value");
 }
 
-void GradientNode::evaluate(const NodeOutput& output, LWNodalAccess* access, EvaluationSlot& slot) {
-    double along = access != nullptr ? access->wPos[m_settings.axis] : 0.0;
-    m_input.evaluate(access, &along);
-    const double span = m_settings.end - m_settings.start;
-    double t = span != 0.0 ? (along - m_settings.start) / span : (along >= m_settings.end ? 1 : 0);
-    t = std::isnan(t) ? 0.0 : std::clamp(t, 0.0, 1.0);
+void TextureNode::evaluate(const NodeOutput& output, LWNodalAccess* access, EvaluationSlot& slot) {
+    const double value = valueAt(access);
     if (&output == outputs().front().get()) {
-        setMix(slot, m_settings.colourA, m_settings.colourB, t);
+        setMix(slot, m_colourA, m_colourB, value);
     } else {
-        setNumbers(slot, {t});
+        setNumbers(slot, {value});
     }
 }
 
-NoiseNode::NoiseNode(NodeGraph& graph, std::string name, const Settings& settings)
-    : Node(graph, std::move(name), std::string()), m_settings(settings),
-      m_position(addInput(LW_CONNECTION_VECTOR, "Position", nullptr, 2)) {
-    addOutput(LW_CONNECTION_COLOUR, "Colour");
-    addOutput(LW_CONNECTION_SCALAR, "Value");
+GradientNode::GradientNode(NodeGraph& graph, std::string name, const Settings& settings)
+    : TextureNode(graph, std::move(name), settings.colourA, settings.colourB), m_settings(settings),
+      m_input(addInput(LW_CONNECTION_SCALAR, "Input", nullptr, 2)) {}
+
+double GradientNode::valueAt(LWNodalAccess* access) const {
+    double along = access != nullptr ? access->wPos[m_settings.axis] : 0.0;
+    m_input.evaluate(access, &along);
+    const double span = m_settings.end - m_settings.start;
+    const double t =
+        span != 0.0 ? (along - m_settings.start) / span : (along >= m_settings.end ? 1.0 : 0.0);
+    return std::isnan(t) ? 0.0 : std::clamp(t, 0.0, 1.0);
 }
+
+NoiseNode::NoiseNode(NodeGraph& graph, std::string name, const Settings& settings)
+    : TextureNode(graph, std::move(name), settings.colourA, settings.colourB), m_settings(settings),
+      m_position(addInput(LW_CONNECTION_VECTOR, "Position", nullptr, 2)) {}
 
 double NoiseNode::noise(const std::array<double, 3>& position, double scale, int octaves) {
     double sum = 0.0;
@@ -149,18 +155,12 @@ double NoiseNode::noise(const std::array<double, 3>& position, double scale, int
     return weight > 0.0 ? sum / weight : 0.5;
 }
 
-void NoiseNode::evaluate(const NodeOutput& output, LWNodalAccess* access, EvaluationSlot& slot) {
+double NoiseNode::valueAt(LWNodalAccess* access) const {
     std::array<double, 3> position{};
     if (access != nullptr) {
         position = {access->wPos[0], access->wPos[1], access->wPos[2]};
     }
-    position = read(m_position, access, position);
-    const double value = noise(position, m_settings.scale, m_settings.octaves);
-    if (&output == outputs().front().get()) {
-        setMix(slot, m_settings.colourA, m_settings.colourB, value);
-    } else {
-        setNumbers(slot, {value});
-    }
+    return noise(read(m_position, access, position), m_settings.scale, m_settings.octaves);
 }
 
 SurfaceNode::SurfaceNode(NodeGraph& graph, std::string name)

@@ -21,10 +21,27 @@ public:
     void evaluate(const NodeOutput& output, LWNodalAccess* access, EvaluationSlot& slot) override;
 };
 
+// A texture of the host: a value from 0 to 1 at each spot, and the colour that far from
+// ColourA to ColourB. Outputs "Colour" and "Value".
+class TextureNode : public Node {
+public:
+    void evaluate(const NodeOutput& output, LWNodalAccess* access, EvaluationSlot& slot) final;
+
+protected:
+    TextureNode(NodeGraph& graph, std::string name, const std::array<double, 3>& colourA,
+                const std::array<double, 3>& colourB);
+
+private:
+    // From 0 to 1; from any render thread.
+    virtual double valueAt(LWNodalAccess* access) const = 0;
+
+    std::array<double, 3> m_colourA;
+    std::array<double, 3> m_colourB;
+};
+
 // Two colours blended along a scalar: the "Input" when connected, else the spot's position
-// along an axis; from Start (ColourA) to End (ColourB), held at the ends. Outputs "Colour" and
-// "Value" (where the spot falls, 0 to 1).
-class GradientNode : public Node {
+// along an axis; from Start (ColourA) to End (ColourB), held at the ends.
+class GradientNode : public TextureNode {
 public:
     struct Settings {
         int axis = 1; // 0 x, 1 y, 2 z
@@ -34,18 +51,18 @@ public:
         std::array<double, 3> colourB{1.0, 1.0, 1.0};
     };
     GradientNode(NodeGraph& graph, std::string name, const Settings& settings);
-    void evaluate(const NodeOutput& output, LWNodalAccess* access, EvaluationSlot& slot) override;
 
 private:
+    double valueAt(LWNodalAccess* access) const override;
+
     Settings m_settings;
     NodeInput& m_input;
 };
 
 // Fractal value noise of the "Position" input (or the spot's world position), Octaves layers
-// of halving amplitude and doubling frequency from Scale; between ColourA and ColourB.
-// Outputs "Colour" and "Value" (0 to 1). Deliberately costly with many octaves: what a Cache
-// is put in front of.
-class NoiseNode : public Node {
+// of halving amplitude and doubling frequency from Scale. Deliberately costly with many
+// octaves: what a Cache is put in front of.
+class NoiseNode : public TextureNode {
 public:
     struct Settings {
         double scale = 1.0;
@@ -54,12 +71,13 @@ public:
         std::array<double, 3> colourB{1.0, 1.0, 1.0};
     };
     NoiseNode(NodeGraph& graph, std::string name, const Settings& settings);
-    void evaluate(const NodeOutput& output, LWNodalAccess* access, EvaluationSlot& slot) override;
 
     // The noise itself, 0 to 1.
     static double noise(const std::array<double, 3>& position, double scale, int octaves);
 
 private:
+    double valueAt(LWNodalAccess* access) const override;
+
     Settings m_settings;
     NodeInput& m_position;
 };
