@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <mutex>
 #include <numbers>
 
@@ -353,7 +354,17 @@ FrameImage Renderer::renderFrame(const RenderPass& pass, int width, int height,
             progress(static_cast<double>(++done) / total);
         }
     };
-    pass.onThreads([&](int thread) { frame.work(thread, image, nextTile, tiles, tileDone); });
+    pass.onThreads([&](int thread) {
+        // Nothing may leave a render thread: what the host itself fails at (memory) is
+        // reported, and the tiles the thread did not finish keep the background.
+        try {
+            frame.work(thread, image, nextTile, tiles, tileDone);
+        } catch (const std::exception& error) {
+            m_failures.report(std::string("render thread"), error.what(), "");
+        } catch (...) {
+            m_failures.report(std::string("render thread"), "an unknown failure", "");
+        }
+    });
     return image;
 }
 
