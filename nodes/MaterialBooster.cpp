@@ -1,7 +1,10 @@
 #include "nodes/MaterialBooster.h"
 
+#include <array>
+
 #include <string>
 
+#include "nodes/MaterialChannels.h"
 #include "plx/lightwave.h"
 #include "plx/panel_head.h"
 #include "plx/registration.h"
@@ -16,18 +19,8 @@ ServerTagInfo materialBoosterTags[] = {{"Material Booster", LW_TAG_USERNAME},
 const bool registered =
     plx::RegisterXPanelNode<MaterialBooster, 2, 1>("QuarnMaterialBooster", materialBoosterTags);
 
-constexpr const char* channelNames[MaterialBooster::channelCount] = {
-    "Diffuse", "Specular", "Reflection", "Refraction", "Transparency"};
-
 // The five channels in channel order, then the option.
-constexpr LWBlockIdent blocks[] = {{LW_BLOCK_ID('C', 'D', 'I', 'F'), "Diffuse"},
-                                   {LW_BLOCK_ID('C', 'S', 'P', 'C'), "Specular"},
-                                   {LW_BLOCK_ID('C', 'R', 'F', 'L'), "Reflection"},
-                                   // The token's spelling is what stored scenes hold.
-                                   {LW_BLOCK_ID('C', 'R', 'F', 'R'), "Refrection"},
-                                   {LW_BLOCK_ID('C', 'T', 'R', 'N'), "Transparency"},
-                                   CameraRaysOnly::block,
-                                   {0, nullptr}};
+constexpr auto blocks = materialchannels::blockList(std::array{CameraRaysOnly::block});
 
 // Channel k has its Boost at firstControl + 2k and its Maximum right after it.
 constexpr unsigned int firstControl = 0x9000;
@@ -114,7 +107,7 @@ MaterialBooster::MaterialBooster(void* priv, void* context, LWError* error)
     }
     m_materialIn = addInput(LW_CONNECTION_MATERIAL, "Material", &CB_NodeInputEvent);
     for (std::size_t k = 0; k < channelCount; ++k) {
-        m_channels[k].Initialize(*this, channelNames[k]);
+        m_channels[k].Initialize(*this, materialchannels::names[k]);
     }
     m_materialOut = addOutput(LW_CONNECTION_MATERIAL, "Material");
     setNodeColour(11, 8, 51);
@@ -131,7 +124,7 @@ MaterialBooster& MaterialBooster::operator=(const MaterialBooster& other) {
 }
 
 const char* MaterialBooster::Load(const plx::LoadState& state) {
-    return state.readBlocks(blocks, [&](LWID id) {
+    return state.readBlocks(blocks.data(), [&](LWID id) {
         if (id == CameraRaysOnly::block.id) {
             state.readValue(m_cameraRays.enabled);
             return;

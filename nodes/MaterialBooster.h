@@ -7,12 +7,13 @@
 #include <cstddef>
 
 #include "nodes/BoosterChannel.h"
+#include "nodes/MaterialChannels.h"
 #include "plx/node_connectors.h"
 #include "plx/xpanel_node_handler.h"
 
 class MaterialBooster : public plx::XPanelNodeHandler {
 public:
-    static constexpr std::size_t channelCount = 5;
+    static constexpr std::size_t channelCount = materialchannels::count;
 
     // Refuses hosts older than 9.2 through the creation error text.
     MaterialBooster(void* priv, void* context, LWError* error);

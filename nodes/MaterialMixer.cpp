@@ -1,8 +1,10 @@
 #include "nodes/MaterialMixer.h"
 
+#include <array>
 #include <cstddef>
 #include <string>
 
+#include "nodes/MaterialChannels.h"
 #include "plx/lightwave.h"
 #include "plx/panel_head.h"
 #include "plx/registration.h"
@@ -17,16 +19,8 @@ ServerTagInfo materialBlenderTags[] = {{"Material Blender", LW_TAG_USERNAME},
 const bool registered =
     plx::RegisterXPanelNode<MaterialMixer, 2, 1>("MaterialBlender", materialBlenderTags);
 
-constexpr const char* channelNames[MaterialMixer::channelCount] = {
-    "Diffuse", "Specular", "Reflection", "Refraction", "Transparency"};
-
-constexpr LWBlockIdent channelBlocks[] = {{LW_BLOCK_ID('C', 'D', 'I', 'F'), "Diffuse"},
-                                          {LW_BLOCK_ID('C', 'S', 'P', 'C'), "Specular"},
-                                          {LW_BLOCK_ID('C', 'R', 'F', 'L'), "Reflection"},
-                                          // The token's spelling is what stored scenes hold.
-                                          {LW_BLOCK_ID('C', 'R', 'F', 'R'), "Refrection"},
-                                          {LW_BLOCK_ID('C', 'T', 'R', 'N'), "Transparency"},
-                                          {0, nullptr}};
+constexpr auto channelBlocks = materialchannels::blockList(std::array<LWBlockIdent, 0>{});
+using materialchannels::names;
 
 // Channel k has its opacity at firstControl + 2k and its mode right after it.
 constexpr unsigned int firstControl = 0x9000;
@@ -138,23 +132,23 @@ MaterialMixer::MaterialMixer(void* priv, void* context, LWError* error)
     for (std::size_t k = 0; k < channelCount; ++k) {
         m_channelIn[k].background =
             k < transparencyChannel
-                ? addColourInput(std::string("Bg ") + channelNames[k])
+                ? addColourInput(std::string("Bg ") + names[k])
                 : addInput(LW_CONNECTION_SCALAR, "Bg Transparency", &CB_NodeInputEvent);
     }
     m_foregroundIn = addInput(LW_CONNECTION_MATERIAL, "Fg Material", &CB_NodeInputEvent);
     for (std::size_t k = 0; k < channelCount; ++k) {
         m_channelIn[k].foreground =
             k < transparencyChannel
-                ? addColourInput(std::string("Fg ") + channelNames[k])
+                ? addColourInput(std::string("Fg ") + names[k])
                 : addInput(LW_CONNECTION_SCALAR, "Fg Transparency", &CB_NodeInputEvent);
     }
     m_materialOut = addOutput(LW_CONNECTION_MATERIAL, "Material");
     for (std::size_t k = 0; k < channelCount; ++k) {
         m_channelOut[k] = addOutput(
-            k < transparencyChannel ? LW_CONNECTION_COLOUR : LW_CONNECTION_SCALAR, channelNames[k]);
+            k < transparencyChannel ? LW_CONNECTION_COLOUR : LW_CONNECTION_SCALAR, names[k]);
     }
     for (std::size_t k = 0; k < channelCount; ++k) {
-        m_components[k].Initialize(*this, channelNames[k]);
+        m_components[k].Initialize(*this, names[k]);
     }
     setNodeColour(11, 8, 51);
 }
@@ -169,7 +163,7 @@ MaterialMixer& MaterialMixer::operator=(const MaterialMixer& other) {
 }
 
 const char* MaterialMixer::Load(const plx::LoadState& state) {
-    return state.readBlocks(channelBlocks, [&](LWID id) {
+    return state.readBlocks(channelBlocks.data(), [&](LWID id) {
         for (std::size_t k = 0; k < channelCount; ++k) {
             if (channelBlocks[k].id == id) {
                 state.read(m_components[k]);

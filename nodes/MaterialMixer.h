@@ -5,13 +5,14 @@
 #include <array>
 #include <cstddef>
 
+#include "nodes/MaterialChannels.h"
 #include "nodes/MaterialComponent.h"
 #include "plx/node_connectors.h"
 #include "plx/xpanel_node_handler.h"
 
 class MaterialMixer : public plx::XPanelNodeHandler {
 public:
-    static constexpr std::size_t channelCount = 5;
+    static constexpr std::size_t channelCount = materialchannels::count;
 
     // Refuses hosts older than 9.2 through the creation error text.
     MaterialMixer(void* priv, void* context, LWError* error);
