@@ -16,16 +16,6 @@ ServerTagInfo growlTags[] = {
 
 const bool registered = plx::RegisterXPanelMaster<GrowlMaster>("Growl", growlTags);
 
-LWXPanelControl controls[] = {plx::logoControl, plx::addressControl, {0, nullptr, nullptr}};
-LWXPanelDataDesc data[] = {{0, nullptr, nullptr}};
-void* hints[] = {plx::hintWord(LWXP_HINT_INCLUDE),
-                 plx::hintWord(0),
-                 static_cast<void*>(plx::QuarnHint),
-                 plx::hintWord(LWXP_HINT_DIVIDER_REMOVE),
-                 plx::hintWord(plx::AddressControlID),
-                 plx::hintWord(0),
-                 plx::hintWord(0)};
-
 struct Notification {
     int code;
     const char* title;
@@ -192,6 +182,7 @@ void GrowlMaster::post(CFStringRef name, const std::string& title, const std::st
 }
 
 int GrowlMaster::Interface(int, LWInterface* local, void*) {
-    provideViewXPanel(local, controls, data, hints);
+    provideViewXPanel(local, plx::HeadOnlyPanel::controls, plx::HeadOnlyPanel::data,
+                      plx::HeadOnlyPanel::hints);
     return 0;
 }

@@ -15,16 +15,6 @@ ServerTagInfo playSoundTags[] = {{"Quarn Render Audio Notifier", LW_TAG_USERNAME
 
 const bool registered = plx::RegisterXPanelMaster<PlaySoundMaster>("PlaySound", playSoundTags);
 
-LWXPanelControl controls[] = {plx::logoControl, plx::addressControl, {0, nullptr, nullptr}};
-LWXPanelDataDesc data[] = {{0, nullptr, nullptr}};
-void* hints[] = {plx::hintWord(LWXP_HINT_INCLUDE),
-                 plx::hintWord(0),
-                 static_cast<void*>(plx::QuarnHint),
-                 plx::hintWord(LWXP_HINT_DIVIDER_REMOVE),
-                 plx::hintWord(plx::AddressControlID),
-                 plx::hintWord(0),
-                 plx::hintWord(0)};
-
 struct SchemeEvent {
     int code;
     const char* name;
@@ -126,6 +116,7 @@ double PlaySoundMaster::Event(const LWMasterAccess* access) {
 }
 
 int PlaySoundMaster::Interface(int, LWInterface* local, void*) {
-    provideViewXPanel(local, controls, data, hints);
+    provideViewXPanel(local, plx::HeadOnlyPanel::controls, plx::HeadOnlyPanel::data,
+                      plx::HeadOnlyPanel::hints);
     return 0;
 }

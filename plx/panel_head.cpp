@@ -79,4 +79,14 @@ void clickURL(void*, int) {
                   [] { platform::openWebAddress(makerAddress); });
 }
 
+LWXPanelControl HeadOnlyPanel::controls[] = {logoControl, addressControl, {0, nullptr, nullptr}};
+LWXPanelDataDesc HeadOnlyPanel::data[] = {{0, nullptr, nullptr}};
+void* HeadOnlyPanel::hints[] = {hintWord(LWXP_HINT_INCLUDE),
+                                hintWord(0),
+                                static_cast<void*>(QuarnHint),
+                                hintWord(LWXP_HINT_DIVIDER_REMOVE),
+                                hintWord(AddressControlID),
+                                hintWord(0),
+                                hintWord(0)};
+
 } // namespace plx

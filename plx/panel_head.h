@@ -19,6 +19,14 @@ inline constexpr LWXPanelControl addressControl{AddressControlID, makerAddress, 
 // The shared hint list; a server includes it in its own with LWXP_HINT_INCLUDE, 0, QuarnHint.
 extern void* QuarnHint[];
 
+// The panel of a server that has nothing to set: the head alone, without the divider under the
+// address button (the masters' options).
+struct HeadOnlyPanel {
+    static LWXPanelControl controls[];
+    static LWXPanelDataDesc data[];
+    static void* hints[];
+};
+
 // The thumbnail's draw function: the logo on white, the version and the build date at the
 // top right. Draws nothing for any other control or without a panel.
 void drawLogo(void* panel, unsigned int controlId, void* area, int width, int height);
