@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "host/core/host.h"
 #include "host/panels/bitmap_font.h"
+#include "host/panels/guarded_service.h"
 #include "host/panels/lwpanel_driver.h"
 #include "host/panels/lwpanel_layout.h"
 
@@ -22,31 +24,14 @@ std::string describe(const ClassicControlRecord& control) {
     return "control '" + control.label + "' (" + kindName(control.kind) + ")";
 }
 
-// The table's entries run inside the module's calls: nothing may be thrown back into it.
 template <class Result, class Body>
 Result serve(Result failed, Body&& body) noexcept {
-    Host* host = Host::active();
-    if (host == nullptr) {
-        return failed;
-    }
-    try {
-        return body(host->lwpanels());
-    } catch (const std::exception& error) {
-        try {
-            host->lwpanels().recordFault(error.what());
-        } catch (...) {
-        }
-    } catch (...) {
-    }
-    return failed;
+    return guardedService(&Host::lwpanels, failed, std::forward<Body>(body));
 }
 
 template <class Body>
 void serve(Body&& body) noexcept {
-    serve(0, [&](LWPanelService& service) {
-        body(service);
-        return 0;
-    });
+    guardedService(&Host::lwpanels, std::forward<Body>(body));
 }
 
 extern "C" LWPanelID panCreate(const char* title, void*) {

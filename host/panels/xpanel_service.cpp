@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "host/core/host.h"
+#include "host/panels/guarded_service.h"
 #include "host/panels/xpanel_drawing.h"
 
 namespace quarn::host {
@@ -30,31 +32,14 @@ bool endsWith(const std::string& value, const std::string& suffix) {
            value.compare(value.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// The table's entries run inside the module's calls: nothing may be thrown back into it.
 template <class Result, class Body>
 Result serve(Result failed, Body&& body) noexcept {
-    Host* host = Host::active();
-    if (host == nullptr) {
-        return failed;
-    }
-    try {
-        return body(host->xpanels());
-    } catch (const std::exception& error) {
-        try {
-            host->xpanels().recordFault(error.what());
-        } catch (...) {
-        }
-    } catch (...) {
-    }
-    return failed;
+    return guardedService(&Host::xpanels, failed, std::forward<Body>(body));
 }
 
 template <class Body>
 void serve(Body&& body) noexcept {
-    serve(0, [&](XPanelService& service) {
-        body(service);
-        return 0;
-    });
+    guardedService(&Host::xpanels, std::forward<Body>(body));
 }
 
 extern "C" LWXPanelID xpCreate(int type, LWXPanelControl* controls) {
