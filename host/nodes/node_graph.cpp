@@ -32,16 +32,17 @@ std::unique_ptr<T> takeOut(std::vector<std::unique_ptr<T>>& list, const void* ad
 } // namespace
 
 int NodeInput::evaluate(LWNodalAccess* access, void* value) const {
+    // One load of the connection serves the counts and the evaluation.
+    NodeOutput* feeding = source();
     if (access != nullptr && access->hostData != nullptr) {
         auto* context = static_cast<SampleContext*>(access->hostData);
         if (context->trace != nullptr) {
             context->trace->push_back(this);
         }
         if (context->counts != nullptr) {
-            count(*context->counts);
+            count(*context->counts, feeding);
         }
     }
-    NodeOutput* feeding = source();
     if (feeding == nullptr) {
         return 0;
     }
@@ -54,11 +55,10 @@ int NodeInput::evaluate(LWNodalAccess* access, void* value) const {
     return 1;
 }
 
-void NodeInput::count(EvaluationCounts& counts) const {
+void NodeInput::count(EvaluationCounts& counts, const NodeOutput* feeding) const {
     if (m_ordinal < counts.inputs.size()) {
         ++counts.inputs[m_ordinal];
     }
-    const NodeOutput* feeding = source();
     if (feeding != nullptr && feeding->node().ordinal() < counts.nodes.size()) {
         ++counts.nodes[feeding->node().ordinal()];
     }
@@ -66,8 +66,7 @@ void NodeInput::count(EvaluationCounts& counts) const {
 
 Node::Node(NodeGraph& graph, std::string name, std::string serverName)
     : m_graph(graph), m_ordinal(graph.takeNodeOrdinal()), m_name(std::move(name)),
-      m_serverName(std::move(serverName)),
-      m_channelGroup(graph.channelGroups().create(m_name)) {}
+      m_serverName(std::move(serverName)), m_channelGroup(graph.channelGroups().create(m_name)) {}
 
 Node::~Node() {
     m_graph.channelGroups().destroy(m_channelGroup);

@@ -68,7 +68,8 @@ private:
     friend class ModuleNode;
     friend class Node;
 
-    void count(EvaluationCounts& counts) const;
+    // Counts this input, and the node of feeding (its source, when connected).
+    void count(EvaluationCounts& counts, const NodeOutput* feeding) const;
 
     Node& m_node;
     ConnectionType m_type;

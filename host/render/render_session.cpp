@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
 
 #include "host/core/host.h"
 #include "host/io/data_file.h"
@@ -51,32 +52,56 @@ std::string frameFile(const std::string& directory, const std::string& source, L
     return (std::filesystem::path(directory) / (stem + "-" + number + ".png")).string();
 }
 
+// Every node of the render's surfaces, with the name the scene gave it ("surface: node").
+std::vector<std::pair<const Node*, std::string>> sceneNodes(const Renderer& renderer) {
+    std::vector<std::pair<const Node*, std::string>> nodes;
+    for (const auto& surface : renderer.surfaces()) {
+        for (std::size_t index = 0; index < surface->nodes().size(); ++index) {
+            nodes.emplace_back(surface->nodes()[index],
+                               surface->name() + ": " + surface->names()[index]);
+        }
+    }
+    return nodes;
+}
+
 std::vector<NodeReport> nodeReports(const Renderer& renderer) {
     const RenderCounts& counts = renderer.counts();
     auto countOf = [](const std::vector<std::uint64_t>& list, std::size_t ordinal) {
         return ordinal < list.size() ? list[ordinal] : 0;
     };
     std::vector<NodeReport> reports;
-    for (const auto& surface : renderer.surfaces()) {
-        for (std::size_t index = 0; index < surface->nodes().size(); ++index) {
-            const Node* node = surface->nodes()[index];
-            NodeReport report{surface->name() + ": " + surface->names()[index], node->serverName(),
-                              countOf(counts.nodeEvaluations, node->ordinal())};
-            if (node->serverName() == cacheServer) {
-                // Every miss asks the cache's inputs; what it answered without them were hits.
-                report.cache = true;
-                for (const auto& input : node->inputs()) {
-                    if (input->connected()) {
-                        report.cacheMisses += countOf(counts.inputEvaluations, input->ordinal());
-                    }
+    for (const auto& [node, name] : sceneNodes(renderer)) {
+        NodeReport report{name, node->serverName(),
+                          countOf(counts.nodeEvaluations, node->ordinal())};
+        if (node->serverName() == cacheServer) {
+            // Every miss asks the cache's inputs; what it answered without them were hits.
+            report.cache = true;
+            for (const auto& input : node->inputs()) {
+                if (input->connected()) {
+                    report.cacheMisses += countOf(counts.inputEvaluations, input->ordinal());
                 }
-                report.cacheHits =
-                    report.evaluations - std::min(report.evaluations, report.cacheMisses);
             }
-            reports.push_back(report);
+            report.cacheHits =
+                report.evaluations - std::min(report.evaluations, report.cacheMisses);
         }
+        reports.push_back(report);
     }
     return reports;
+}
+
+// The failures, their nodes named as the scene names them.
+std::vector<Failure> failureReports(const Renderer& renderer) {
+    std::vector<Failure> failures = renderer.failures().failures();
+    const auto nodes = sceneNodes(renderer);
+    for (Failure& failure : failures) {
+        for (const auto& [node, name] : nodes) {
+            if (node->name() == failure.node) {
+                failure.node = name;
+                break;
+            }
+        }
+    }
+    return failures;
 }
 
 } // namespace
@@ -189,16 +214,7 @@ RenderReport RenderSession::render(const RenderOptions& options) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     report.counts = renderer.counts();
     report.nodes = nodeReports(renderer);
-    report.failures = renderer.failures().failures();
-    for (Failure& failure : report.failures) {
-        for (const auto& surface : renderer.surfaces()) {
-            for (std::size_t index = 0; index < surface->nodes().size(); ++index) {
-                if (surface->nodes()[index]->name() == failure.node) {
-                    failure.node = surface->name() + ": " + surface->names()[index];
-                }
-            }
-        }
-    }
+    report.failures = failureReports(renderer);
     report.platform = platformRecord().since(m_platformAtStart);
     return report;
 }

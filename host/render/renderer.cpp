@@ -219,14 +219,15 @@ private:
         const bool glossy = std::max({specular[0], specular[1], specular[2]}) != 0.0;
         const double exponent =
             glossy ? std::pow(2.0, 2.0 + 10.0 * std::clamp(values.glossiness, 0.0, 1.0)) : 0.0;
+        // The lights as the illumination function answers for them, without looking each up
+        // again by its ID.
         for (const auto& light : m_lights) {
-            double way[3]{};
-            double colour[3]{};
-            if (access.illuminate(light->id, access.wPos, way, colour) == 0) {
+            const Illumination lit = illuminationAt(*light, hit.position);
+            if (!lit.reaches) {
                 continue;
             }
-            const Vec3 toLight = Vec3{way[0], way[1], way[2]} * -1.0;
-            const Vec3 lightColour{colour[0], colour[1], colour[2]};
+            const Vec3 toLight = lit.direction * -1.0;
+            const Vec3& lightColour = lit.colour;
             const double facing = dot(hit.normal, toLight);
             if (facing <= 0.0) {
                 continue;

@@ -23,40 +23,24 @@ public:
 
     template <std::size_t N>
     std::optional<std::array<double, N>> numbers(const std::string& entry) {
-        const auto found = std::find_if(m_node.values.begin(), m_node.values.end(),
-                                        [&](const auto& value) { return value.first == entry; });
-        if (found == m_node.values.end()) {
+        const std::optional<std::vector<double>> values = all(entry);
+        if (!values) {
             return std::nullopt;
         }
-        m_used.push_back(entry);
-        if (found->second.size() != N) {
+        if (values->size() != N) {
             fail("\"" + entry + "\" takes " + std::to_string(N) + " number" + (N == 1 ? "" : "s"));
         }
         std::array<double, N> result{};
-        std::copy(found->second.begin(), found->second.end(), result.begin());
+        std::copy(values->begin(), values->end(), result.begin());
         return result;
     }
     std::optional<double> number(const std::string& entry) {
         const auto values = numbers<1>(entry);
         return values ? std::optional<double>((*values)[0]) : std::nullopt;
     }
-    std::optional<std::string> word(const std::string& entry) {
-        const auto found = std::find_if(m_node.words.begin(), m_node.words.end(),
-                                        [&](const auto& value) { return value.first == entry; });
-        if (found == m_node.words.end()) {
-            return std::nullopt;
-        }
-        m_used.push_back(entry);
-        return found->second;
-    }
-    std::vector<double> all(const std::string& entry) {
-        const auto found = std::find_if(m_node.values.begin(), m_node.values.end(),
-                                        [&](const auto& value) { return value.first == entry; });
-        if (found == m_node.values.end()) {
-            return {};
-        }
-        m_used.push_back(entry);
-        return found->second;
+    std::optional<std::string> word(const std::string& entry) { return take(m_node.words, entry); }
+    std::optional<std::vector<double>> all(const std::string& entry) {
+        return take(m_node.values, entry);
     }
     // Every entry was one the node knows.
     void finish() const {
@@ -73,6 +57,19 @@ public:
     }
 
 private:
+    // The entry's value, marked as used; none when the node does not give it.
+    template <class Value>
+    std::optional<Value> take(const std::vector<std::pair<std::string, Value>>& entries,
+                              const std::string& entry) {
+        const auto found = std::find_if(entries.begin(), entries.end(),
+                                        [&](const auto& given) { return given.first == entry; });
+        if (found == entries.end()) {
+            return std::nullopt;
+        }
+        m_used.push_back(entry);
+        return found->second;
+    }
+
     void check(const std::string& entry) const {
         if (std::find(m_used.begin(), m_used.end(), entry) == m_used.end()) {
             fail("\"" + entry + "\" is not one of its settings");
@@ -101,7 +98,7 @@ Node& makeConstant(NodeGraph& graph, HostSettings& settings) {
         settings.fail(
             "\"Type\" is \"scalar\", \"colour\", \"vector\", \"integer\" or \"material\"");
     }
-    const std::vector<double> numbers = settings.all("Value");
+    const std::vector<double> numbers = settings.all("Value").value_or(std::vector<double>{});
     ConnectorValue value(*type);
     const std::size_t wanted = *type == LW_CONNECTION_MATERIAL ? 13
                                : (*type == LW_CONNECTION_SCALAR || *type == LW_CONNECTION_INTEGER)
@@ -166,6 +163,36 @@ Node& makeHostNode(NodeGraph& graph, const NodeDescription& node, const std::str
     settings.fail("the host has no such node");
 }
 
+ModuleNode& createModuleNode(NodeGraph& graph, const LoadedModule& module,
+                             const NodeDescription& description, const std::string& where) {
+    try {
+        return graph.create(module, description.server);
+    } catch (const std::out_of_range&) {
+        throw SurfaceError(where + ": the module has no node \"" + description.server + "\"");
+    } catch (const CreationRefused& refused) {
+        throw SurfaceError(where + ": \"" + description.server +
+                           "\" refused creation: " + refused.what());
+    }
+}
+
+// The node's saved blocks through its own load, as the host loads a scene.
+void loadSettings(ModuleNode& node, const NodeDescription& description, const std::string& where) {
+    if (description.settings.empty()) {
+        return;
+    }
+    LWError error = nullptr;
+    try {
+        error = io::loadInstance(*node.record().inst, node.instance(), description.settings);
+    } catch (const io::FormatError& fault) {
+        throw SurfaceError(where + ": the settings of \"" + description.name +
+                           "\": " + fault.what());
+    }
+    if (error != nullptr) {
+        throw SurfaceError(where + ": \"" + description.name +
+                           "\" did not load its settings: " + error);
+    }
+}
+
 std::string at(const std::string& source, int line) {
     return line > 0 ? source + ":" + std::to_string(line) : source;
 }
@@ -206,42 +233,16 @@ void SurfaceNetwork::build(const LoadedModule& module, const SurfaceDescription&
     std::map<std::string, Node*> byName;
     for (const NodeDescription& description : surface.nodes) {
         const std::string where = at(source, description.line);
-        Node* node = nullptr;
-        if (description.server.empty()) {
-            node = &makeHostNode(graph, description, where);
-        } else {
-            ModuleNode* moduleNode = nullptr;
-            try {
-                moduleNode = &graph.create(module, description.server);
-            } catch (const std::out_of_range&) {
-                throw SurfaceError(where + ": the module has no node \"" + description.server +
-                                   "\"");
-            } catch (const CreationRefused& refused) {
-                throw SurfaceError(where + ": \"" + description.server +
-                                   "\" refused creation: " + refused.what());
-            }
-            m_nodes.push_back(moduleNode);
-            node = moduleNode;
-            if (!description.settings.empty()) {
-                LWError error = nullptr;
-                try {
-                    error = io::loadInstance(*moduleNode->record().inst, moduleNode->instance(),
-                                             description.settings);
-                } catch (const io::FormatError& fault) {
-                    throw SurfaceError(where + ": the settings of \"" + description.name +
-                                       "\": " + fault.what());
-                }
-                if (error != nullptr) {
-                    throw SurfaceError(where + ": \"" + description.name +
-                                       "\" did not load its settings: " + error);
-                }
-            }
-        }
-        if (description.server.empty()) {
-            m_nodes.push_back(node);
-        }
+        Node& node = description.server.empty()
+                         ? makeHostNode(graph, description, where)
+                         : createModuleNode(graph, module, description, where);
+        // Kept at once, so that a failure from here on takes the node out again.
+        m_nodes.push_back(&node);
         m_names.push_back(description.name);
-        byName[description.name] = node;
+        byName[description.name] = &node;
+        if (auto* moduleNode = dynamic_cast<ModuleNode*>(&node)) {
+            loadSettings(*moduleNode, description, where);
+        }
     }
     m_destination = &graph.createHostNode<SurfaceNode>("Surface " + surface.name);
     byName["Surface"] = m_destination;

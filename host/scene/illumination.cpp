@@ -37,12 +37,7 @@ extern "C" int illuminateFromScene(LWItemID light, const double position[3], dou
     const SceneItem* item = host != nullptr ? host->scene().find(light) : nullptr;
     Illumination answer;
     if (item != nullptr && position != nullptr) {
-        const std::array<double, 3> spot{position[0], position[1], position[2]};
-        answer = illuminationOf(*item, spot);
-        if (answer.reaches && item->shadows && t_shadows != nullptr &&
-            t_shadows->blocked(*item, spot, answer)) {
-            answer = Illumination{};
-        }
+        answer = illuminationAt(*item, {position[0], position[1], position[2]});
     }
     for (std::size_t i = 0; i < 3; ++i) {
         if (direction != nullptr) {
@@ -93,6 +88,15 @@ Illumination illuminationOf(const SceneItem& light, const std::array<double, 3>&
         answer.colour[i] = light.colour[i] * light.intensity * falloff;
     }
     answer.reaches = true;
+    return answer;
+}
+
+Illumination illuminationAt(const SceneItem& light, const std::array<double, 3>& position) {
+    Illumination answer = illuminationOf(light, position);
+    if (answer.reaches && light.shadows && t_shadows != nullptr &&
+        t_shadows->blocked(light, position, answer)) {
+        return Illumination{};
+    }
     return answer;
 }
 

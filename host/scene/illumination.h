@@ -44,6 +44,10 @@ private:
     const ShadowTest* m_previous;
 };
 
+// What light delivers at position as the illumination function answers it: illuminationOf,
+// with this thread's shadows (ShadowScope) when the light casts them.
+Illumination illuminationAt(const SceneItem& light, const std::array<double, 3>& position);
+
 // The illumination function the host puts into every access record: answers from the active
 // host's scene, from any render thread while the scene holds still.
 LWIlluminateFunc* sceneIllumination();

@@ -15,6 +15,9 @@ struct Verb {
     std::function<int()> run;
 };
 
+// Whether this build can write the PNG file at path; when it cannot, says so on standard error.
+bool canWritePng(const std::string& path);
+
 // Loads a module file for a verb; a refused file is reported on standard error and gives null.
 const host::LoadedModule* loadModule(host::Host& host, const std::string& path);
 

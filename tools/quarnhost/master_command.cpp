@@ -411,11 +411,7 @@ void printJson(const MasterOptions& options, unsigned int flags, int type,
 }
 
 int runMaster(const MasterOptions& options) {
-    if (!options.output.empty() && !host::pngAvailable()) {
-        std::fprintf(stderr,
-                     "quarnhost: cannot write '%s': this build has no PNG support (it is "
-                     "built without libpng)\n",
-                     options.output.c_str());
+    if (!options.output.empty() && !canWritePng(options.output)) {
         return 1;
     }
     host::Host host;

@@ -68,11 +68,7 @@ int drawMasterPanel(host::Host& host, const host::LoadedModule& module,
 }
 
 int runPanel(const PanelOptions& options) {
-    if (!host::pngAvailable()) {
-        std::fprintf(stderr,
-                     "quarnhost: cannot write '%s': this build has no PNG support (it is "
-                     "built without libpng)\n",
-                     options.output.c_str());
+    if (!canWritePng(options.output)) {
         return 1;
     }
     host::Host host;

@@ -17,6 +17,7 @@
 #include "host/scene/scene_file.h"
 #include "tools/quarnhost/commands.h"
 #include "tools/quarnhost/demo_scene.h"
+#include "tools/quarnhost/scene_setup.h"
 #include "tools/quarnhost/table_printer.h"
 
 namespace quarn::tool {
@@ -191,11 +192,7 @@ int runRender(const RenderArguments& arguments, bool demo) {
     if (module == nullptr) {
         return 1;
     }
-    try {
-        host.setDirectories(host::Directories::perUser());
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "quarnhost: %s; settings are kept for this run only\n", error.what());
-    }
+    useUserDirectories(host);
     try {
         std::unique_ptr<host::RenderSession> session;
         if (demo) {

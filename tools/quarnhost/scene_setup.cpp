@@ -11,13 +11,17 @@ void addSceneOption(CLI::App& command, std::string& scenePath) {
                        "A scene file in the host's text form (default: the built-in scene)");
 }
 
-bool prepareScene(host::Host& host, const std::string& scenePath) {
+void useUserDirectories(host::Host& host) {
     try {
         host.setDirectories(host::Directories::perUser());
     } catch (const std::exception& error) {
         // Without a home the host keeps its temporary folders; plug-ins still find a directory.
         std::fprintf(stderr, "quarnhost: %s; settings are kept for this run only\n", error.what());
     }
+}
+
+bool prepareScene(host::Host& host, const std::string& scenePath) {
+    useUserDirectories(host);
     if (scenePath.empty()) {
         host.scene().makeDefault();
         return true;

@@ -12,6 +12,10 @@ namespace quarn::tool {
 // Adds --scene FILE to a verb.
 void addSceneOption(CLI::App& command, std::string& scenePath);
 
+// Gives the host the user's own directories; without a home it keeps its temporary ones and
+// says so on standard error.
+void useUserDirectories(host::Host& host);
+
 // Sets the host's scene (the file's, else the default one) and the user's directories. A scene
 // file the host cannot read is reported on standard error and answers false.
 bool prepareScene(host::Host& host, const std::string& scenePath);

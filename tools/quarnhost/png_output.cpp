@@ -1,0 +1,20 @@
+// The verbs that draw into PNG files check first that this build can write them.
+#include <cstdio>
+
+#include "host/panels/png_file.h"
+#include "tools/quarnhost/commands.h"
+
+namespace quarn::tool {
+
+bool canWritePng(const std::string& path) {
+    if (host::pngAvailable()) {
+        return true;
+    }
+    std::fprintf(stderr,
+                 "quarnhost: cannot write '%s': this build has no PNG support (it is "
+                 "built without libpng)\n",
+                 path.c_str());
+    return false;
+}
+
+} // namespace quarn::tool
