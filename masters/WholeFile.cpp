@@ -171,6 +171,7 @@ bool replace(const std::string& path, const std::string& text) {
     fs::remove(scratch, ignored);
     std::FILE* stream = openScratch(scratch, *file);
     if (stream == nullptr) {
+        fs::remove(scratch, ignored);
         return false;
     }
     bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
