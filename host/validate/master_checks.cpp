@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "host/masters/master_service.h"
 #include "host/validate/check.h"
@@ -126,8 +127,9 @@ std::map<std::string, std::string> filesBelow(CheckRun& check,
                        "', which cannot be read");
             continue;
         }
-        files[std::filesystem::relative(it->path(), folder).generic_string()] =
-            std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        files[std::filesystem::relative(it->path(), folder).generic_string()] = bytes.str();
     }
     return files;
 }

@@ -20,7 +20,11 @@ bool isNode(const ServerClasses& server) {
 }
 
 ModuleNode& nodeOf(const Instance& instance) {
-    return *instance.node();
+    ModuleNode* node = instance.node();
+    if (node == nullptr) {
+        throw NotApplicable("the instance is not a node of the host's graph");
+    }
+    return *node;
 }
 
 LWNodalAccess accessFor(Spot& spot, SampleContext& context) {
