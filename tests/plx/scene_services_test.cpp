@@ -1,5 +1,6 @@
 // The scene, time, directory and item services, from the framework's side (linked in) against
 // the reference host's scene.
+#include <climits>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -86,6 +87,13 @@ TEST_F(SceneServices, APopUpWithNoneListsNoneAndTheLightsInHostOrder) {
     EXPECT_STREQ(without.popName(0), "Key");
     without.chooseRow(0);
     EXPECT_EQ(without.id(), lights[0]);
+
+    // Rows out of range, as a panel may hand them, choose nothing.
+    for (const int row : {-1, INT_MIN, 4, INT_MAX}) {
+        chooser.chooseRow(3);
+        chooser.chooseRow(row);
+        EXPECT_EQ(chooser.id(), nullptr) << row;
+    }
 }
 
 TEST_F(SceneServices, TheModellerShowsNoneOnEveryRow) {
