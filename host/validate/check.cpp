@@ -56,6 +56,18 @@ const std::vector<Family>& allFamilies() {
     return families;
 }
 
+bool isHandlerClass(const std::string& hostClass) {
+    return endsWith(hostClass, "Handler");
+}
+
+bool isInterfaceClass(const std::string& hostClass) {
+    return endsWith(hostClass, "Interface");
+}
+
+bool hasHandler(const ServerClasses& server) {
+    return !server.handlerClass().empty();
+}
+
 bool ServerClasses::has(const std::string& hostClass) const {
     for (const std::string& each : classes) {
         if (each == hostClass) {
@@ -67,7 +79,7 @@ bool ServerClasses::has(const std::string& hostClass) const {
 
 std::string ServerClasses::handlerClass() const {
     for (const std::string& each : classes) {
-        if (endsWith(each, "Handler")) {
+        if (isHandlerClass(each)) {
             return each;
         }
     }
@@ -76,7 +88,7 @@ std::string ServerClasses::handlerClass() const {
 
 std::string ServerClasses::interfaceClass() const {
     for (const std::string& each : classes) {
-        if (endsWith(each, "Interface")) {
+        if (isInterfaceClass(each)) {
             return each;
         }
     }

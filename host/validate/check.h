@@ -17,6 +17,11 @@ enum class Family { Module, Instances, Globals, Persistence, Panels, Nodes, Mast
 const char* familyName(Family family);
 const std::vector<Family>& allFamilies();
 
+// Host classes by the end of their names: a handler class makes instances, an interface class
+// shows an instance's panel.
+bool isHandlerClass(const std::string& hostClass);
+bool isInterfaceClass(const std::string& hostClass);
+
 // A server of the module as its table lists it: its name and the host classes it has.
 struct ServerClasses {
     std::string name;
@@ -28,6 +33,9 @@ struct ServerClasses {
     // A class whose name ends in "Interface": its panel.
     std::string interfaceClass() const;
 };
+
+// Whether the server has a handler class: what every check of instances needs.
+bool hasHandler(const ServerClasses& server);
 
 // A check stops early because what it proves does not apply (a server without a panel).
 class NotApplicable : public std::runtime_error {

@@ -1,4 +1,5 @@
-// What a child printed, kept within bounds: the start and the end, which say the most.
+// What the two platforms' children share: what a child printed, kept within bounds, and the
+// platform's words for how a child ended.
 #pragma once
 
 #include <cstddef>
@@ -18,5 +19,9 @@ private:
     std::string m_tail;
     bool m_cut = false;
 };
+
+// How this platform words an exit code and a signal (child_process_posix.cpp, _win32.cpp).
+std::string exitText(long code);
+std::string signalText(long code);
 
 } // namespace quarn::host::validate

@@ -1,8 +1,24 @@
 #include "host/validate/child_process.h"
 
+#include <algorithm>
+
 #include "host/validate/child_output.h"
 
 namespace quarn::host::validate {
+
+std::string ChildOutcome::describe() const {
+    switch (end) {
+    case End::Exited:
+        return exitText(code);
+    case End::Signalled:
+        return signalText(code);
+    case End::TimedOut:
+        return "no end within the time limit (killed)";
+    case End::NotStarted:
+        return "not started";
+    }
+    return "unknown end";
+}
 
 void BoundedOutput::append(const char* data, std::size_t size) {
     if (m_head.size() < headLimit) {

@@ -72,21 +72,14 @@ const char* signalName(long number) {
 
 } // namespace
 
-std::string ChildOutcome::describe() const {
-    switch (end) {
-    case End::Exited:
-        return "exit code " + std::to_string(code);
-    case End::Signalled: {
-        const char* name = signalName(code);
-        return "signal " + std::to_string(code) +
-               (name != nullptr ? std::string(" (") + name + ")" : "");
-    }
-    case End::TimedOut:
-        return "no end within the time limit (killed)";
-    case End::NotStarted:
-        return "not started";
-    }
-    return "unknown end";
+std::string exitText(long code) {
+    return "exit code " + std::to_string(code);
+}
+
+std::string signalText(long code) {
+    const char* name = signalName(code);
+    return "signal " + std::to_string(code) +
+           (name != nullptr ? std::string(" (") + name + ")" : "");
 }
 
 std::string currentProgram() {

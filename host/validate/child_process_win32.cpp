@@ -64,25 +64,19 @@ std::string quoted(const std::string& argument) {
 
 } // namespace
 
-std::string ChildOutcome::describe() const {
-    switch (end) {
-    case End::Exited: {
-        const auto word = static_cast<unsigned long>(code);
-        if (word >= 0xC0000000UL) {
-            char text[64];
-            std::snprintf(text, sizeof text, "exception 0x%08lX", word);
-            return text;
-        }
-        return "exit code " + std::to_string(code);
+// A crash ends a Windows process with its exception's code as the exit code.
+std::string exitText(long code) {
+    const auto word = static_cast<unsigned long>(code);
+    if (word >= 0xC0000000UL) {
+        char text[64];
+        std::snprintf(text, sizeof text, "exception 0x%08lX", word);
+        return text;
     }
-    case End::Signalled:
-        return "signal " + std::to_string(code);
-    case End::TimedOut:
-        return "no end within the time limit (killed)";
-    case End::NotStarted:
-        return "not started";
-    }
-    return "unknown end";
+    return "exit code " + std::to_string(code);
+}
+
+std::string signalText(long code) {
+    return "signal " + std::to_string(code);
 }
 
 std::string currentProgram() {

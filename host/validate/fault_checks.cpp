@@ -8,10 +8,6 @@ namespace quarn::host::validate {
 
 namespace {
 
-bool hasHandler(const ServerClasses& server) {
-    return !server.handlerClass().empty();
-}
-
 constexpr int messagesPerFault = 3;
 
 // One life of the server in a fresh run prepared by prepare; findings for a silent refusal
@@ -45,15 +41,7 @@ void lifeWith(CheckRun& check, const std::string& what, Prepare&& prepare) {
 }
 
 void lookupFails(CheckRun& check) {
-    std::vector<std::string> names;
-    {
-        HostRun run(check.modulePath());
-        auto instance = needInstance(run, check.server());
-        exercise(check, run, *instance);
-        instance.reset();
-        names = run.host().globals().requested();
-        run.unload();
-    }
+    const std::vector<std::string> names = globalsAskedFor(check);
     lifeWith(check, "every global lookup failing", [&names](Host& host) {
         for (const std::string& name : names) {
             host.globals().switchOff(name);
@@ -62,17 +50,10 @@ void lookupFails(CheckRun& check) {
 }
 
 void creationsFail(CheckRun& check, FaultPlan::Kind kind) {
-    int creations = 0;
-    {
-        check.step("the host's creations in one life");
-        HostRun run(check.modulePath());
-        run.host().faults().arm(kind, 0);
-        auto instance = needInstance(run, check.server());
-        exercise(check, run, *instance);
-        instance.reset();
-        creations = run.host().faults().creations();
-        run.unload();
-    }
+    check.step("the host's creations in one life");
+    const int creations = afterOneLife(
+        check, [kind](Host& host) { host.faults().arm(kind, 0); },
+        [](Host& host) { return host.faults().creations(); });
     if (creations == 0) {
         throw NotApplicable("the host creates nothing for the server");
     }

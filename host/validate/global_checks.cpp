@@ -7,10 +7,6 @@ namespace quarn::host::validate {
 
 namespace {
 
-bool hasHandler(const ServerClasses& server) {
-    return !server.handlerClass().empty();
-}
-
 std::map<std::string, int> heldCounts(Host& host) {
     std::map<std::string, int> held;
     for (const std::string& name : host.globals().requested()) {
@@ -66,17 +62,7 @@ void balance(CheckRun& check) {
 }
 
 void switchedOff(CheckRun& check) {
-    std::vector<std::string> names;
-    {
-        check.step("the globals the server asks for, with every global on");
-        HostRun run(check.modulePath());
-        auto instance = needInstance(run, check.server());
-        exercise(check, run, *instance);
-        instance.reset();
-        names = run.host().globals().requested();
-        run.unload();
-    }
-    for (const std::string& name : names) {
+    for (const std::string& name : globalsAskedFor(check)) {
         check.step("'" + name + "' answered null");
         HostRun run(check.modulePath());
         run.host().globals().switchOff(name);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/nodes/node_graph.h"
 #include "host/validate/check.h"
 #include "host/validate/panel_play.h"
 #include "host/validate/subject.h"
@@ -12,10 +11,6 @@
 namespace quarn::host::validate {
 
 namespace {
-
-bool hasHandler(const ServerClasses& server) {
-    return !server.handlerClass().empty();
-}
 
 std::string describeOnce(Instance& instance) {
     if (instance.funcs().descln == nullptr) {

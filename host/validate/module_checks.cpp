@@ -82,12 +82,9 @@ void checkServerTable(CheckRun& check) {
             }
         }
         // An interface class shows a panel of an instance that its handler class makes.
-        const std::string suffix = "Interface";
-        if (server.hostClass.size() > suffix.size() &&
-            server.hostClass.compare(server.hostClass.size() - suffix.size(), suffix.size(),
-                                     suffix) == 0) {
+        if (isInterfaceClass(server.hostClass)) {
             const std::string handler =
-                server.hostClass.substr(0, server.hostClass.size() - suffix.size()) + "Handler";
+                server.hostClass.substr(0, server.hostClass.size() - 9) + "Handler";
             if (module.find(handler, server.name) == nullptr) {
                 check.fail(who + " has no " + handler + " server of the same name");
             }
@@ -113,7 +110,7 @@ struct ActivationRecord {
     // Lays the table pointers the class's record starts with into the bytes.
     void lay(const std::string& hostClass, LWInstance instance) {
         void* pointers[3] = {&inst, &item, &rend};
-        if (hostClass.size() > 9 && hostClass.compare(hostClass.size() - 9, 9, "Interface") == 0) {
+        if (isInterfaceClass(hostClass)) {
             std::memcpy(bytes.data(), &instance, sizeof instance);
             return;
         }
@@ -146,8 +143,7 @@ void activateAtEveryVersion(CheckRun& check, HostRun& run, const std::string& ho
     const std::string& name = check.server().name;
     LWInstance instance = nullptr;
     std::unique_ptr<Instance> owner;
-    const bool isInterface =
-        hostClass.size() > 9 && hostClass.compare(hostClass.size() - 9, 9, "Interface") == 0;
+    const bool isInterface = isInterfaceClass(hostClass);
     if (isInterface) {
         // The interface shows an instance: a real one, as the host hands it.
         owner = needInstance(run, check.server());

@@ -33,11 +33,9 @@ LWNodalAccess accessFor(Spot& spot, SampleContext& context) {
 }
 
 // Evaluates every output once at a spot; reports writes past the slot.
-void evaluateAll(CheckRun& check, ModuleNode& node, Spot spot, std::vector<int>& written,
-                 const std::string& inputs) {
+void evaluateAll(CheckRun& check, ModuleNode& node, Spot spot, const std::string& inputs) {
     SampleContext context;
     LWNodalAccess access = accessFor(spot, context);
-    std::size_t index = 0;
     for (const auto& output : node.outputs()) {
         check.step("output '" + output->name() + "' with " + inputs);
         const Probe result = probe(node, *output, access);
@@ -45,10 +43,6 @@ void evaluateAll(CheckRun& check, ModuleNode& node, Spot spot, std::vector<int>&
             check.fail("evaluating output '" + output->name() + "' with " + inputs +
                        " wrote past the host's value slot");
         }
-        if (index < written.size() && result.written) {
-            ++written[index];
-        }
-        ++index;
     }
 }
 
@@ -72,7 +66,6 @@ void evaluateEverything(CheckRun& check) {
     ModuleNode& node = nodeOf(*instance);
     NodeGraph& graph = run.host().nodes();
     Random& random = check.random();
-    std::vector<int> written(node.outputs().size(), 0);
     const int rounds = check.scaled(3, 40);
 
     for (const int mode : {LW_RENDER_MODE_PREVIEW, LW_RENDER_MODE_FINAL}) {
@@ -93,11 +86,11 @@ void evaluateEverything(CheckRun& check) {
             for (const auto& input : node.inputs()) {
                 graph.disconnect(*input);
             }
-            evaluateAll(check, node, randomSpot(random, 0), written,
+            evaluateAll(check, node, randomSpot(random, 0),
                         "inputs unconnected (" + modeText + ")");
             const auto finite = randomInputs(random, node, ValueKind::Finite);
             connectConstants(graph, node, finite);
-            evaluateAll(check, node, randomSpot(random, 0), written,
+            evaluateAll(check, node, randomSpot(random, 0),
                         inputsText(node, finite) + " (" + modeText + ")");
         }
         // Each hostile number on each input in turn, the others finite; then on all at once.
@@ -114,8 +107,7 @@ void evaluateEverything(CheckRun& check) {
                 const std::string on = target == inputs
                                            ? "every input"
                                            : "input '" + node.inputs()[target]->name() + "'";
-                evaluateAll(check, node, randomSpot(random, 0), written,
-                            numberText(number) + " on " + on);
+                evaluateAll(check, node, randomSpot(random, 0), numberText(number) + " on " + on);
             }
             if (inputs == 0) {
                 break;
@@ -234,8 +226,7 @@ void renderCalls(CheckRun& check) {
     Random& random = check.random();
     connectConstants(run.host().nodes(), node, randomInputs(random, node, ValueKind::Finite));
     auto evaluate = [&](const std::string& when) {
-        std::vector<int> written(node.outputs().size(), 0);
-        evaluateAll(check, node, randomSpot(random, 0), written, "finite inputs " + when);
+        evaluateAll(check, node, randomSpot(random, 0), "finite inputs " + when);
     };
     // Orders a host uses: a preview without a render; a render of frames; a render of no
     // frame; new times repeated and going back; renders one after the other, in both modes.

@@ -64,24 +64,10 @@ bool sameValue(const ControlValue& set, const ControlValue& shown) {
 
 // Has a node evaluate every output once, so that what the panel let in is used.
 void evaluateNode(CheckRun& check, Instance& instance) {
-    ModuleNode* node = instance.node();
-    if (node == nullptr) {
-        return;
+    if (ModuleNode* node = instance.node()) {
+        check.step("the node evaluated after the panel's values");
+        renderOnce(check, *node, LW_RENDER_MODE_FINAL);
     }
-    check.step("the node evaluated after the panel's values");
-    if (node->init(LW_RENDER_MODE_FINAL) != nullptr) {
-        return;
-    }
-    if (node->newTime(0, 0.0) == nullptr) {
-        Spot spot = randomSpot(check.random(), 0);
-        spot.illuminate = sceneIllumination();
-        SampleContext context;
-        LWNodalAccess access = makeAccess(spot, &context);
-        for (const auto& output : node->outputs()) {
-            probe(*node, *output, access);
-        }
-    }
-    node->cleanup();
 }
 
 void reportPanelFaults(CheckRun& check, HostRun& run) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/panels/panel_subject.h"
+#include "host/core/host.h"
 #include "host/panels/xpanel_driver.h"
 #include "host/validate/check.h"
 #include "host/validate/subject.h"

@@ -14,10 +14,6 @@ namespace quarn::host::validate {
 
 namespace {
 
-bool hasHandler(const ServerClasses& server) {
-    return !server.handlerClass().empty();
-}
-
 void requireSaving(const Instance& instance) {
     if (instance.funcs().save == nullptr && instance.funcs().load == nullptr) {
         throw NotApplicable("the server neither saves nor loads");
@@ -219,8 +215,7 @@ void hostileData(CheckRun& check) {
 
     // What the module's other servers save.
     for (const ServerInfo& other : run.module().servers()) {
-        if (other.name == check.server().name || other.hostClass.size() < 7 ||
-            other.hostClass.compare(other.hostClass.size() - 7, 7, "Handler") != 0) {
+        if (other.name == check.server().name || !isHandlerClass(other.hostClass)) {
             continue;
         }
         ServerClasses classes{other.name, {other.hostClass}};

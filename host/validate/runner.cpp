@@ -257,6 +257,8 @@ runChecks(const ChildCommand& command, const Options& options, const std::vector
     struct Job {
         Result result;
         ServerClasses server;
+        // Known without a child: the module failed while its table was listed.
+        bool decided = false;
     };
     std::vector<Job> jobs;
     for (int repetition = 0; repetition < std::max(1, options.repeat); ++repetition) {
@@ -267,7 +269,7 @@ runChecks(const ChildCommand& command, const Options& options, const std::vector
             }
             if (plan.loadFailure) {
                 if (repetition == 0) {
-                    Job job{*plan.loadFailure, {}};
+                    Job job{*plan.loadFailure, {}, true};
                     job.result.seed = seed;
                     jobs.push_back(job);
                 }
@@ -307,8 +309,7 @@ runChecks(const ChildCommand& command, const Options& options, const std::vector
                 return;
             }
             Job& job = jobs[at];
-            if (job.result.check != nullptr && job.result.findings.empty() &&
-                job.result.status == Status::Pass) {
+            if (!job.decided) {
                 std::vector<std::string> words = childWords(command, job.result.module);
                 words.insert(words.end(), {"--child", job.result.check->id, "--seed",
                                            std::to_string(job.result.seed), "--level",

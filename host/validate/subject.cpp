@@ -127,23 +127,10 @@ private:
 };
 
 void exerciseNode(CheckRun& check, HostRun& run, ModuleNode& node) {
-    NodeGraph& graph = run.host().nodes();
-    connectConstants(graph, node, randomInputs(check.random(), node, ValueKind::Finite));
+    connectConstants(run.host().nodes(), node,
+                     randomInputs(check.random(), node, ValueKind::Finite));
     for (const int mode : {LW_RENDER_MODE_PREVIEW, LW_RENDER_MODE_FINAL}) {
-        if (const LWError error = node.init(mode)) {
-            check.step(std::string("init answered: ") + error);
-            continue;
-        }
-        if (node.newTime(3, 0.1) == nullptr) {
-            Spot spot = randomSpot(check.random(), 0);
-            spot.illuminate = sceneIllumination();
-            SampleContext context;
-            LWNodalAccess access = makeAccess(spot, &context);
-            for (const auto& output : node.outputs()) {
-                probe(node, *output, access);
-            }
-        }
-        node.cleanup();
+        renderOnce(check, node, mode);
     }
     node.flags();
 }
@@ -205,6 +192,29 @@ std::unique_ptr<Instance> needInstance(HostRun& run, const ServerClasses& server
         throw NotApplicable("no instance to check (" + std::string(refusal.what()) +
                             "); see instances.life-cycle");
     }
+}
+
+void renderOnce(CheckRun& check, ModuleNode& node, int mode) {
+    if (const LWError error = node.init(mode)) {
+        check.step(std::string("init answered: ") + error);
+        return;
+    }
+    if (node.newTime(3, 0.1) == nullptr) {
+        Spot spot = randomSpot(check.random(), 0);
+        spot.illuminate = sceneIllumination();
+        SampleContext context;
+        LWNodalAccess access = makeAccess(spot, &context);
+        for (const auto& output : node.outputs()) {
+            probe(node, *output, access);
+        }
+    }
+    node.cleanup();
+}
+
+std::vector<std::string> globalsAskedFor(CheckRun& check) {
+    check.step("the globals the server asks for, with every global on");
+    return afterOneLife(
+        check, [](Host&) {}, [](Host& host) { return host.globals().requested(); });
 }
 
 void checkDescription(CheckRun& check, Instance& instance) {

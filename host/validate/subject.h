@@ -69,6 +69,29 @@ std::unique_ptr<Instance> needInstance(HostRun& run, const ServerClasses& server
 // skipped. Used where a check proves that the server copes with a changed host.
 void exercise(CheckRun& check, HostRun& run, Instance& instance);
 
+// One whole life of the server in a fresh run prepared by prepare; answers what read finds in
+// the host afterwards, before the module is unloaded. For checks that learn from a plain life
+// what to take away in the next ones.
+template <class Prepare, class Read>
+auto afterOneLife(CheckRun& check, Prepare&& prepare, Read&& read) {
+    HostRun run(check.modulePath());
+    prepare(run.host());
+    {
+        auto instance = needInstance(run, check.server());
+        exercise(check, run, *instance);
+    }
+    auto found = read(run.host());
+    run.unload();
+    return found;
+}
+
+// A render of one frame in the given mode: init, new time, every output evaluated once at a
+// random spot, cleanup.
+void renderOnce(CheckRun& check, ModuleNode& node, int mode);
+
+// The globals the server asks for in one life.
+std::vector<std::string> globalsAskedFor(CheckRun& check);
+
 // The description line, checked: readable text of sensible length, or null.
 void checkDescription(CheckRun& check, Instance& instance);
 
