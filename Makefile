@@ -29,6 +29,7 @@ test-native:
 	cmake --build --preset dev
 	ctest --preset dev
 
+# Wine's prefix is made, and its start-up services left to settle, before the first test runs.
 test-windows:
 	@if ! bash scripts/ensure-deps.sh windows; then \
 	  echo "make test: the Windows leg is skipped: mingw-w64 or Wine is missing (see above)"; \
@@ -38,6 +39,7 @@ test-windows:
 	cmake --preset win64; \
 	cmake --build --preset win64; \
 	$(WINE_ENV) wineboot -i >/dev/null 2>&1 || true; \
+	$(WINE_ENV) wineserver -w; \
 	$(WINE_ENV) ctest --preset win64
 
 # Only the multithreaded node tests, built with the targets they need.

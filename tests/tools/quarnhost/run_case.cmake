@@ -52,6 +52,13 @@ endif()
 elements(run arguments)
 execute_process(COMMAND ${EMULATOR} "${QUARNHOST}" ${arguments}
     RESULT_VARIABLE code OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr)
+# quarnhost never fails without a word, so a silent failure through the emulator is the
+# emulator's own (Wine has been seen to end a program at start-up so, rarely): run it again once.
+if(EMULATOR AND NOT code EQUAL 0 AND stdout STREQUAL "" AND stderr STREQUAL "")
+    message(STATUS "case '${name}': the emulator ended with ${code} and printed nothing; run again")
+    execute_process(COMMAND ${EMULATOR} "${QUARNHOST}" ${arguments}
+        RESULT_VARIABLE code OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr)
+endif()
 string(REPLACE "\r\n" "\n" stdout "${stdout}")
 string(REPLACE "\r\n" "\n" stderr "${stderr}")
 
