@@ -1,5 +1,5 @@
-// Accessors of host globals. Constructing one acquires its global; destroying the last holder
-// releases it, so the host's use count follows object lifetimes.
+// Accessors of host globals. Constructing one acquires its global and destroying it releases
+// what it acquired, so the host's use count follows object lifetimes and balances.
 #pragma once
 
 #include "plx/lightwave.h"
@@ -28,11 +28,14 @@ bool acquireGlobal(const char* name, T*& shared, int& count) {
     return true;
 }
 
+// Each counted acquisition is released by its own holder: a host that counts uses sees them
+// balance once every holder is gone, not a use left over for every holder but the last.
 inline void releaseGlobal(const char* name, int& count, bool counted) {
     if (!counted) {
         return;
     }
-    if (--count == 0 && SuperGlobal != nullptr) {
+    --count;
+    if (SuperGlobal != nullptr) {
         SuperGlobal(name, LW_USE_RELEASE);
     }
 }

@@ -288,12 +288,13 @@ TEST_F(Adaptors, InstancesHoldInstanceUpdateForTheirLifetime) {
     TestProbe probe{};
     LWInstance first = create(probe);
     LWInstance second = create(probe);
-    // One acquisition per holder, one release when the last holder goes.
+    // One acquisition per holder, released by each holder as it goes.
     EXPECT_EQ(host.globals().counts(LW_INSTANCE_UPDATE_GLOBAL).acquired, 2);
     tables.inst.destroy(first);
-    EXPECT_EQ(host.globals().counts(LW_INSTANCE_UPDATE_GLOBAL).released, 0);
-    tables.inst.destroy(second);
     EXPECT_EQ(host.globals().counts(LW_INSTANCE_UPDATE_GLOBAL).released, 1);
+    tables.inst.destroy(second);
+    EXPECT_EQ(host.globals().counts(LW_INSTANCE_UPDATE_GLOBAL).released, 2);
+    EXPECT_EQ(host.globals().counts(LW_INSTANCE_UPDATE_GLOBAL).held(), 0);
 }
 
 } // namespace

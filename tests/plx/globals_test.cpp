@@ -34,15 +34,16 @@ protected:
     InputTable second{2};
 };
 
-TEST_F(Globals, TwoAccessorsAcquireTwiceAndReleaseOnceWhenTheLastGoes) {
+TEST_F(Globals, EachAccessorReleasesWhatItAcquired) {
     auto one = std::make_unique<plx::InstanceUpdate>();
     auto two = std::make_unique<plx::InstanceUpdate>();
     EXPECT_EQ(counts(LW_INSTANCE_UPDATE_GLOBAL).acquired, 2);
     one.reset();
-    EXPECT_EQ(counts(LW_INSTANCE_UPDATE_GLOBAL).released, 0);
+    EXPECT_EQ(counts(LW_INSTANCE_UPDATE_GLOBAL).released, 1);
     EXPECT_TRUE(two->available());
     two.reset();
-    EXPECT_EQ(counts(LW_INSTANCE_UPDATE_GLOBAL).released, 1);
+    EXPECT_EQ(counts(LW_INSTANCE_UPDATE_GLOBAL).released, 2);
+    EXPECT_EQ(counts(LW_INSTANCE_UPDATE_GLOBAL).held(), 0);
 }
 
 TEST_F(Globals, AGlobalAnsweredWithNullIsNeitherCountedNorReleased) {

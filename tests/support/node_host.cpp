@@ -78,7 +78,7 @@ std::vector<std::string> NodeHost::heldNodeGlobals() const {
     for (const char* name : {"NodeFuncs", "NodeInputFuncs", "NodeInputFuncs 2", "NodeOutputFuncs",
                              "NodeUtilityFuncs", "Instance Update"}) {
         const host::UseCounts counts = host.globals().counts(name);
-        if (counts.acquired > 0 && counts.released == 0) {
+        if (counts.held() != 0) {
             held.push_back(name);
         }
     }
