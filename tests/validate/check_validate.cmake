@@ -2,6 +2,7 @@
 #   -DQUARNHOST=path [-DEMULATOR=wine] -DMODULE=path
 #   -DEXPECTED=family.check: the check that must fail (empty: every check must pass or be n/a)
 #   -DALSO=check,check: checks outside EXPECTED's family that may fail beside it
+cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${EMULATOR} ${QUARNHOST} validate ${MODULE} --level 1 --json
     RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 string(REPLACE "\r\n" "\n" out "${out}")
