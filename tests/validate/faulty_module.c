@@ -458,9 +458,8 @@ static void panelDestroyed(void* data) {
 }
 
 static LWXPanelID buildPanel(FaultyNode* node) {
-    static LWXPanelControl controls[] = {{AmountControl, "Amount", "float"},
-                                         {ModeControl, "Mode", "iPopChoice"},
-                                         {0, NULL, NULL}};
+    static LWXPanelControl controls[] = {
+        {AmountControl, "Amount", "float"}, {ModeControl, "Mode", "iPopChoice"}, {0, NULL, NULL}};
     static LWXPanelDataDesc data[] = {
         {AmountControl, "Amount", "float"}, {ModeControl, "Mode", "integer"}, {0, NULL, NULL}};
     if (node->xpanel == NULL) {
