@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 WINE_ENV := WINEDEBUG=-all WINEPREFIX=$(CURDIR)/build/win64/wineprefix WINEDLLOVERRIDES="mscoree=;mshtml="
 
-.PHONY: demo test test-native test-windows test-tsan release bench format clean fuzz
+.PHONY: demo test test-native test-windows test-tsan release bench format clean fuzz validate
 
 # The main job: the reference host renders the demo scene through each flavour's module.
 DEMO_DIR := build/demo
@@ -71,6 +71,16 @@ fuzz:
 	  ./build/fuzz/bin/fuzz_$$target -max_total_time=$(FUZZ_TIME) -timeout=10 -rss_limit_mb=2048 \
 	    -print_final_stats=1 -artifact_prefix=build/fuzz/findings/$$target- \
 	    build/fuzz/corpus/$$target build/fuzz/seeds/$$target; \
+	done
+
+# Both flavours through quarnhost validate at level 10 under VALIDATE_SEEDS seeds, a table at
+# the end of each.
+VALIDATE_SEEDS ?= 20
+VALIDATE_LEVEL ?= 10
+validate: release
+	@set -e; for flavour in windows mac; do \
+	  ./build/release/bin/quarnhost validate build/release/modules/QuarnTools-$$flavour.so \
+	    --level $(VALIDATE_LEVEL) --repeat $(VALIDATE_SEEDS) --jobs 2; \
 	done
 
 format:
