@@ -2,12 +2,13 @@
 #   -DQUARNHOST=path [-DEMULATOR=wine] -DMODULE=path
 #   -DEXPECTED=family.check: the check that must fail (empty: every check must pass or be n/a)
 #   -DALSO=check,check: checks outside EXPECTED's family that may fail beside it
+#   [-DOPTIONS=option;...]: further options of the run
 cmake_minimum_required(VERSION 3.25)
-execute_process(COMMAND ${EMULATOR} ${QUARNHOST} validate ${MODULE} --level 1 --json
+execute_process(COMMAND ${EMULATOR} ${QUARNHOST} validate ${MODULE} --level 1 --json ${OPTIONS}
     RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 string(REPLACE "\r\n" "\n" out "${out}")
 string(REPLACE "\r\n" "\n" err "${err}")
-set(report "quarnhost validate ${MODULE} --level 1 --json: exit code ${code}\nstdout:\n${out}\nstderr:\n${err}")
+set(report "quarnhost validate ${MODULE} --level 1 --json ${OPTIONS}: exit code ${code}\nstdout:\n${out}\nstderr:\n${err}")
 
 string(JSON count ERROR_VARIABLE json_error LENGTH "${out}" results)
 if(json_error)

@@ -12,7 +12,7 @@
  *                                      (persistence.round-trip)
  *   FAULT_HANGS_ON_INFINITE_INPUT      an infinite scalar input never leaves a loop
  *                                      (nodes.evaluate)
- *   FAULT_DEREFERENCES_MISSING_GLOBAL  create uses the input table without checking it
+ *   FAULT_DEREFERENCES_MISSING_GLOBAL  create checks the output table, then uses the input table
  *                                      (globals.switched-off)
  *   FAULT_SHARES_SCRATCH               evaluate accumulates in one static buffer for all threads
  *                                      (nodes.threads)
@@ -72,8 +72,9 @@ static GlobalFunc* hostGlobal = NULL;
 enum { AmountControl = 0x8001, ModeControl = 0x8002 };
 enum { ModeMultiply = 0, ModeAdd = 1, ModeScreen = 2, ModeCount = 3 };
 
-/* The mixed value is averaged over this many steps of a ramp from 0 to the amount. */
-enum { RampSteps = 64 };
+/* The mixed value is averaged over this many steps of a ramp from 0 to the amount: enough work
+ * in each evaluation that render threads evaluating at once overlap in it. */
+enum { RampSteps = 4096 };
 
 static const char* const modeNames[] = {"Multiply", "Add", "Screen", NULL};
 
@@ -134,8 +135,11 @@ static LWInstance nodeCreate(void* priv, void* context, LWError* error) {
     node->outputs = acquire(node->global, LW_NODE_OUTPUT_FUNCS_GLOBAL);
     node->xpanel = acquire(node->global, LWXPANEL_GLOBAL);
 #ifdef FAULT_DEREFERENCES_MISSING_GLOBAL
-    node->colourIn = node->inputs->create(context, LW_CONNECTION_COLOUR, "Colour", NULL);
-    node->scalarIn = node->inputs->create(context, LW_CONNECTION_SCALAR, "Scalar", NULL);
+    /* Checks the output table only, as if a host that has it had the input table too. */
+    if (node->outputs != NULL) {
+        node->colourIn = node->inputs->create(context, LW_CONNECTION_COLOUR, "Colour", NULL);
+        node->scalarIn = node->inputs->create(context, LW_CONNECTION_SCALAR, "Scalar", NULL);
+    }
 #else
     if (node->inputs != NULL) {
         node->colourIn = node->inputs->create(context, LW_CONNECTION_COLOUR, "Colour", NULL);
@@ -356,8 +360,9 @@ static void nodeEvaluate(LWInstance instance, LWNodalAccess* access, NodeOutputI
         node->outputs->setValue(value, &result);
     }
 #ifdef FAULT_WRITES_PAST_VALUE
-    /* Takes the host's slot for a result buffer of its own and clears it. */
-    memset(value, 0, 4096);
+    /* Takes the host's slot for a result buffer of 32 doubles and clears it: past the end of
+     * any slot of this host's. */
+    memset(value, 0, 32 * sizeof(double));
 #endif
 }
 
