@@ -74,7 +74,7 @@ enum { ModeMultiply = 0, ModeAdd = 1, ModeScreen = 2, ModeCount = 3 };
 
 /* The mixed value is averaged over this many steps of a ramp from 0 to the amount: enough work
  * in each evaluation that render threads evaluating at once overlap in it. */
-enum { RampSteps = 4096 };
+enum { RampSteps = 32768 };
 
 static const char* const modeNames[] = {"Multiply", "Add", "Screen", NULL};
 
