@@ -1,0 +1,631 @@
+/* A small module written straight against the host interface, without the framework: a node
+ * server "FaultyNode" and a master server "FaultyMaster". Built as it is, it keeps the whole host
+ * contract and every check of quarnhost validate passes. Built with one FAULT_... definition,
+ * it breaks the contract in exactly one way, and the check named beside the fault must catch it:
+ *
+ *   FAULT_WRITES_PAST_VALUE            evaluate clears memory past the host's value slot
+ *                                      (nodes.evaluate)
+ *   FAULT_KEEPS_GLOBAL                 one global acquired at create is never released
+ *                                      (globals.balance)
+ *   FAULT_SAVES_DIFFERENTLY            every save writes a new save count (persistence.round-trip)
+ *   FAULT_READS_UNFOUND_BLOCK          load reads and ends a block its find did not enter
+ *                                      (persistence.round-trip)
+ *   FAULT_HANGS_ON_INFINITE_INPUT      an infinite scalar input never leaves a loop
+ *                                      (nodes.evaluate)
+ *   FAULT_DEREFERENCES_MISSING_GLOBAL  create checks the output table, then uses the input table
+ *                                      (globals.switched-off)
+ *   FAULT_SHARES_SCRATCH               evaluate accumulates in one static buffer for all threads
+ *                                      (nodes.threads)
+ *   FAULT_CHANGES_REFUSED_RECORD       the node activation writes the record, then refuses the
+ *                                      version (module.activation)
+ *   FAULT_DROPS_PANEL_VALUE            the panel's set function ignores the Mode value
+ *                                      (panels.xpanel)
+ *   FAULT_CRASHES_ON_NULL_EVENT        the master reads a command's text without checking for
+ *                                      null (masters.events)
+ */
+#include <math.h>
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "hostapi/lwhandler.h"
+#include "hostapi/lwio.h"
+#include "hostapi/lwmaster.h"
+#include "hostapi/lwmodule.h"
+#include "hostapi/lwnode.h"
+#include "hostapi/lwnodefuncs.h"
+#include "hostapi/lwtypes.h"
+#include "hostapi/lwxpanel.h"
+
+#if defined(_WIN32)
+#define EXPORTED __declspec(dllexport)
+#else
+#define EXPORTED __attribute__((visibility("default")))
+#endif
+
+/* A hint word may carry a function; both are one machine word on every platform built for. */
+typedef void AnyFunction(void);
+_Static_assert(sizeof(AnyFunction*) == sizeof(LWXPanelHint), "a function fits a hint word");
+
+static LWXPanelHint hintWord(uint32_t word) {
+    return (LWXPanelHint)(uintptr_t)word;
+}
+
+static LWXPanelHint hintFunction(AnyFunction* function) {
+    LWXPanelHint word;
+    memcpy(&word, &function, sizeof word);
+    return word;
+}
+
+/* Neither infinite nor NaN. (mingw-w64's isfinite converts to float under -Wconversion.) */
+static int isFiniteNumber(double value) {
+    return value - value == 0.0;
+}
+
+/* The host's global lookup, kept from the latest activation; the instances take it at create. */
+static GlobalFunc* hostGlobal = NULL;
+
+/* ---- FaultyNode ---------------------------------------------------------------------------- */
+
+enum { AmountControl = 0x8001, ModeControl = 0x8002 };
+enum { ModeMultiply = 0, ModeAdd = 1, ModeScreen = 2, ModeCount = 3 };
+
+/* The mixed value is averaged over this many steps of a ramp from 0 to the amount: enough work
+ * in each evaluation that render threads evaluating at once overlap in it. */
+enum { RampSteps = 32768 };
+
+static const char* const modeNames[] = {"Multiply", "Add", "Screen", NULL};
+
+typedef struct FaultyNode {
+    GlobalFunc* global;
+    /* Acquired at create, released at destroy; each may be null when the host lacks it. */
+    const LWNodeInputFuncs* inputs;
+    const LWNodeOutputFuncs* outputs;
+    const LWXPanelFuncs* xpanel;
+    NodeInputID colourIn;
+    NodeInputID scalarIn;
+    NodeOutputID colourOut;
+    NodeOutputID scalarOut;
+    /* The panel while the host shows it; its destroy notification clears it. */
+    LWXPanelID panel;
+    double amount;
+    int mode;
+#ifdef FAULT_SAVES_DIFFERENTLY
+    int32_t saves;
+#endif
+    char description[80];
+} FaultyNode;
+
+static const LWBlockIdent nodeBlock[] = {{LW_BLOCK_ID('F', 'N', 'O', 'D'), "FaultyNode"},
+                                         {0, NULL}};
+static const LWBlockIdent amountBlock = {LW_BLOCK_ID('A', 'M', 'N', 'T'), "Amount"};
+static const LWBlockIdent modeBlock = {LW_BLOCK_ID('M', 'O', 'D', 'E'), "Mode"};
+#ifdef FAULT_SAVES_DIFFERENTLY
+static const LWBlockIdent savesBlock = {LW_BLOCK_ID('S', 'A', 'V', 'E'), "Saves"};
+#endif
+static const LWBlockIdent settingBlocks[] = {{LW_BLOCK_ID('A', 'M', 'N', 'T'), "Amount"},
+                                             {LW_BLOCK_ID('M', 'O', 'D', 'E'), "Mode"},
+                                             {0, NULL}};
+
+static void* acquire(GlobalFunc* global, const char* name) {
+    return global != NULL ? global(name, LW_USE_ACQUIRE) : NULL;
+}
+
+static void release(GlobalFunc* global, const char* name, const void* held) {
+    if (global != NULL && held != NULL) {
+        global(name, LW_USE_RELEASE);
+    }
+}
+
+static LWInstance nodeCreate(void* priv, void* context, LWError* error) {
+    (void)priv;
+    FaultyNode* node = calloc(1, sizeof *node);
+    if (node == NULL) {
+        if (error != NULL) {
+            *error = "FaultyNode: out of memory";
+        }
+        return NULL;
+    }
+    node->global = hostGlobal;
+    node->amount = 1.0;
+    node->mode = ModeMultiply;
+    node->inputs = acquire(node->global, LW_NODE_INPUT_FUNCS_GLOBAL);
+    node->outputs = acquire(node->global, LW_NODE_OUTPUT_FUNCS_GLOBAL);
+    node->xpanel = acquire(node->global, LWXPANEL_GLOBAL);
+#ifdef FAULT_DEREFERENCES_MISSING_GLOBAL
+    /* Checks the output table only, as if a host that has it had the input table too. */
+    if (node->outputs != NULL) {
+        node->colourIn = node->inputs->create(context, LW_CONNECTION_COLOUR, "Colour", NULL);
+        node->scalarIn = node->inputs->create(context, LW_CONNECTION_SCALAR, "Scalar", NULL);
+    }
+#else
+    if (node->inputs != NULL) {
+        node->colourIn = node->inputs->create(context, LW_CONNECTION_COLOUR, "Colour", NULL);
+        node->scalarIn = node->inputs->create(context, LW_CONNECTION_SCALAR, "Scalar", NULL);
+    }
+#endif
+    if (node->outputs != NULL) {
+        node->colourOut = node->outputs->create(context, LW_CONNECTION_COLOUR, "Colour");
+        node->scalarOut = node->outputs->create(context, LW_CONNECTION_SCALAR, "Fraction");
+    }
+    return node;
+}
+
+static void nodeDestroy(LWInstance instance) {
+    FaultyNode* node = instance;
+    if (node == NULL) {
+        return;
+    }
+    /* The module destroys its own panel: the host sends no notification for it. */
+    if (node->panel != NULL && node->xpanel != NULL) {
+        node->xpanel->destroy(node->panel);
+    }
+    /* The connectors go with the host's node. */
+    release(node->global, LW_NODE_INPUT_FUNCS_GLOBAL, node->inputs);
+    release(node->global, LW_NODE_OUTPUT_FUNCS_GLOBAL, node->outputs);
+#ifndef FAULT_KEEPS_GLOBAL
+    release(node->global, LWXPANEL_GLOBAL, node->xpanel);
+#endif
+    free(node);
+}
+
+static LWError nodeCopy(LWInstance to, LWInstance from) {
+    FaultyNode* target = to;
+    const FaultyNode* source = from;
+    if (target == NULL || source == NULL) {
+        return "FaultyNode: nothing to copy";
+    }
+    target->amount = source->amount;
+    target->mode = source->mode;
+    return NULL;
+}
+
+static void loadSettings(FaultyNode* node, const LWLoadState* load) {
+    for (LWID id = load->findBlock(load->handle, settingBlocks); id != 0;
+         id = load->findBlock(load->handle, settingBlocks)) {
+        if (id == amountBlock.id && load->readF8 != NULL) {
+            double amount = 0.0;
+            if (load->readF8(load->handle, &amount, 1) == 1 && isFiniteNumber(amount)) {
+                node->amount = amount;
+            }
+        } else if (id == modeBlock.id && load->readI4 != NULL) {
+            int32_t mode = 0;
+            if (load->readI4(load->handle, &mode, 1) == 1 && mode >= 0 && mode < ModeCount) {
+                node->mode = (int)mode;
+            }
+        }
+        load->endBlock(load->handle);
+    }
+}
+
+static LWError nodeLoad(LWInstance instance, const LWLoadState* load) {
+    FaultyNode* node = instance;
+    if (node == NULL || load == NULL || load->findBlock == NULL || load->endBlock == NULL) {
+        return NULL;
+    }
+#ifdef FAULT_READS_UNFOUND_BLOCK
+    /* Reads on whether or not the find entered a block, and ends the block all the same. */
+    for (;;) {
+        const LWID id = load->findBlock(load->handle, nodeBlock);
+        loadSettings(node, load);
+        load->endBlock(load->handle);
+        if (id == 0) {
+            break;
+        }
+    }
+#else
+    for (LWID id = load->findBlock(load->handle, nodeBlock); id != 0;
+         id = load->findBlock(load->handle, nodeBlock)) {
+        loadSettings(node, load);
+        load->endBlock(load->handle);
+    }
+#endif
+    return NULL;
+}
+
+static LWError nodeSave(LWInstance instance, const LWSaveState* save) {
+    const FaultyNode* node = instance;
+    if (node == NULL || save == NULL || save->beginBlock == NULL || save->endBlock == NULL ||
+        save->writeF8 == NULL || save->writeI4 == NULL) {
+        return NULL;
+    }
+    const int32_t mode = node->mode;
+    save->beginBlock(save->handle, &nodeBlock[0], 0);
+    save->beginBlock(save->handle, &amountBlock, 1);
+    save->writeF8(save->handle, &node->amount, 1);
+    save->endBlock(save->handle);
+    save->beginBlock(save->handle, &modeBlock, 1);
+    save->writeI4(save->handle, &mode, 1);
+    save->endBlock(save->handle);
+#ifdef FAULT_SAVES_DIFFERENTLY
+    {
+        FaultyNode* counted = instance;
+        const int32_t saves = ++counted->saves;
+        save->beginBlock(save->handle, &savesBlock, 1);
+        save->writeI4(save->handle, &saves, 1);
+        save->endBlock(save->handle);
+    }
+#endif
+    save->endBlock(save->handle);
+    return NULL;
+}
+
+static const char* nodeDescription(LWInstance instance) {
+    FaultyNode* node = instance;
+    if (node == NULL) {
+        return "";
+    }
+    snprintf(node->description, sizeof node->description, "%s, amount %g", modeNames[node->mode],
+             node->amount);
+    return node->description;
+}
+
+static LWError nodeInit(LWInstance instance, int renderMode) {
+    (void)instance;
+    (void)renderMode;
+    return NULL;
+}
+
+static void nodeCleanup(LWInstance instance) {
+    (void)instance;
+}
+
+static LWError nodeNewTime(LWInstance instance, LWFrame frame, LWTime time) {
+    (void)instance;
+    (void)frame;
+    (void)time;
+    return NULL;
+}
+
+static double mix(double colour, double amount, int mode) {
+    switch (mode) {
+    case ModeAdd:
+        return colour + amount;
+    case ModeScreen:
+        return 1.0 - (1.0 - colour) * (1.0 - amount);
+    default:
+        return colour * amount;
+    }
+}
+
+/* The colour mixed with the amount, averaged over a ramp of the amount from 0 up. */
+static void shade(const FaultyNode* node, const double colour[3], double result[3]) {
+#ifdef FAULT_SHARES_SCRATCH
+    /* One buffer for every thread; volatile so that each step goes through memory, as it would
+     * in a larger function, and threads evaluating at once do collide. */
+    static volatile double scratch[3];
+#else
+    double scratch[3];
+#endif
+    for (int channel = 0; channel < 3; ++channel) {
+        scratch[channel] = 0.0;
+    }
+    for (int step = 1; step <= RampSteps; ++step) {
+        const double amount = node->amount * (double)step / (double)RampSteps;
+        for (int channel = 0; channel < 3; ++channel) {
+            scratch[channel] += mix(colour[channel], amount, node->mode);
+        }
+    }
+    for (int channel = 0; channel < 3; ++channel) {
+        result[channel] = scratch[channel] / (double)RampSteps;
+    }
+}
+
+/* The part of value above its whole number, found by taking away powers of two (each step is
+ * exact, so the result is too). Not finite: 0. */
+static double fraction(double value) {
+    const int negative = value < 0.0;
+    double rest = negative ? -value : value;
+#ifndef FAULT_HANGS_ON_INFINITE_INPUT
+    if (!isFiniteNumber(rest)) {
+        return 0.0;
+    }
+#endif
+    double step = 1.0;
+    while (step * 2.0 <= rest) {
+        step *= 2.0;
+    }
+    while (rest >= 1.0) {
+        if (rest >= step) {
+            rest -= step;
+        }
+        step *= 0.5;
+    }
+    return negative && rest > 0.0 ? 1.0 - rest : rest;
+}
+
+static void nodeEvaluate(LWInstance instance, LWNodalAccess* access, NodeOutputID output,
+                         NodeValue value) {
+    const FaultyNode* node = instance;
+    if (node == NULL || output == NULL || value == NULL || node->outputs == NULL) {
+        return;
+    }
+    if (output == node->colourOut) {
+        /* Unconnected, the host leaves the value alone: white. */
+        double colour[3] = {1.0, 1.0, 1.0};
+        if (node->inputs != NULL && node->colourIn != NULL) {
+            node->inputs->evaluate(node->colourIn, access, colour);
+        }
+        double result[3];
+        shade(node, colour, result);
+        node->outputs->setValue(value, result);
+    } else if (output == node->scalarOut) {
+        double scalar = 0.0;
+        if (node->inputs != NULL && node->scalarIn != NULL) {
+            node->inputs->evaluate(node->scalarIn, access, &scalar);
+        }
+        const double result = fraction(scalar) * node->amount;
+        node->outputs->setValue(value, &result);
+    }
+#ifdef FAULT_WRITES_PAST_VALUE
+    /* Takes the host's slot for a result buffer of 32 doubles and clears it: past the end of
+     * any slot of this host's. */
+    memset(value, 0, 32 * sizeof(double));
+#endif
+}
+
+static unsigned int nodeFlags(LWInstance instance) {
+    (void)instance;
+    return 0u;
+}
+
+static int nodeActivate(int version, GlobalFunc* global, void* local, void* serverData) {
+    (void)serverData;
+#ifdef FAULT_CHANGES_REFUSED_RECORD
+    /* Fills the record before it knows whether the host's version is one it serves. */
+    if (local != NULL) {
+        ((LWNodeHandler1*)local)->evaluate = &nodeEvaluate;
+    }
+#endif
+    if (version != LW_NODE_HANDLER_VERSION) {
+        return LW_ACTIVATE_BADVERSION;
+    }
+    if (local == NULL || global == NULL) {
+        return LW_ACTIVATE_FAILED;
+    }
+    hostGlobal = global;
+    LWNodeHandler* record = local;
+    if (record->inst != NULL) {
+        record->inst->priv = NULL;
+        record->inst->create = &nodeCreate;
+        record->inst->destroy = &nodeDestroy;
+        record->inst->copy = &nodeCopy;
+        record->inst->load = &nodeLoad;
+        record->inst->save = &nodeSave;
+        record->inst->descln = &nodeDescription;
+    }
+    if (record->rend != NULL) {
+        record->rend->init = &nodeInit;
+        record->rend->cleanup = &nodeCleanup;
+        record->rend->newTime = &nodeNewTime;
+    }
+    /* The node uses no scene items: the item table stays as the host gave it. */
+    record->evaluate = &nodeEvaluate;
+    record->customPreview = NULL;
+    record->flags = &nodeFlags;
+    return LW_ACTIVATE_OK;
+}
+
+/* ---- FaultyNode's panel -------------------------------------------------------------------- */
+
+static void* panelGet(void* instance, unsigned int vid) {
+    FaultyNode* node = instance;
+    if (node == NULL) {
+        return NULL;
+    }
+    switch (vid) {
+    case AmountControl:
+        return &node->amount;
+    case ModeControl:
+        return &node->mode;
+    default:
+        return NULL;
+    }
+}
+
+/* A value the node cannot take leaves the old one, and the control shows that again. */
+static int panelSet(void* instance, unsigned int vid, void* value) {
+    FaultyNode* node = instance;
+    if (node == NULL || value == NULL) {
+        return LWXP_REFRESH_NONE;
+    }
+    switch (vid) {
+    case AmountControl: {
+        double amount = 0.0;
+        memcpy(&amount, value, sizeof amount);
+        if (isFiniteNumber(amount)) {
+            node->amount = amount;
+        }
+        return LWXP_REFRESH_CONTROL;
+    }
+    case ModeControl: {
+#ifndef FAULT_DROPS_PANEL_VALUE
+        int mode = 0;
+        memcpy(&mode, value, sizeof mode);
+        if (mode >= 0 && mode < ModeCount) {
+            node->mode = mode;
+        }
+#endif
+        return LWXP_REFRESH_CONTROL;
+    }
+    default:
+        return LWXP_REFRESH_NONE;
+    }
+}
+
+static void panelDestroyed(void* data) {
+    FaultyNode* node = data;
+    if (node != NULL) {
+        node->panel = NULL;
+    }
+}
+
+static LWXPanelID buildPanel(FaultyNode* node) {
+    static LWXPanelControl controls[] = {
+        {AmountControl, "Amount", "float"}, {ModeControl, "Mode", "iPopChoice"}, {0, NULL, NULL}};
+    static LWXPanelDataDesc data[] = {
+        {AmountControl, "Amount", "float"}, {ModeControl, "Mode", "integer"}, {0, NULL, NULL}};
+    if (node->xpanel == NULL) {
+        return NULL;
+    }
+    LWXPanelID panel = node->xpanel->create(LWXP_PANEL_VIEW, controls);
+    if (panel == NULL) {
+        return NULL;
+    }
+    node->xpanel->describe(panel, data, &panelGet, &panelSet);
+    node->xpanel->viewInst(panel, node);
+    LWXPanelHint hints[] = {hintWord(LWXP_HINT_ENTRIES),
+                            hintWord(ModeControl),
+                            (LWXPanelHint)modeNames,
+                            hintWord(0),
+                            hintWord(LWXP_HINT_DESTROY_NOTIFY),
+                            hintFunction((AnyFunction*)&panelDestroyed),
+                            node,
+                            hintWord(0)};
+    node->xpanel->hint(panel, 0, hints);
+    return panel;
+}
+
+static int nodeInterface(int version, GlobalFunc* global, void* local, void* serverData) {
+    (void)global;
+    (void)serverData;
+    if (version < LWINTERFACE_VERSION) {
+        return LW_ACTIVATE_BADVERSION;
+    }
+    LWInterface* record = local;
+    if (record == NULL || record->inst == NULL) {
+        return LW_ACTIVATE_OK;
+    }
+    FaultyNode* node = record->inst;
+    if (node->panel == NULL) {
+        node->panel = buildPanel(node);
+    }
+    record->panel = node->panel;
+    return LW_ACTIVATE_OK;
+}
+
+/* ---- FaultyMaster -------------------------------------------------------------------------- */
+
+typedef struct FaultyMaster {
+    unsigned long events;
+    unsigned long commands;
+    /* Commands whose text was not empty. */
+    unsigned long named;
+    char description[64];
+} FaultyMaster;
+
+static LWInstance masterCreate(void* priv, void* context, LWError* error) {
+    (void)priv;
+    (void)context;
+    FaultyMaster* master = calloc(1, sizeof *master);
+    if (master == NULL && error != NULL) {
+        *error = "FaultyMaster: out of memory";
+    }
+    return master;
+}
+
+static void masterDestroy(LWInstance instance) {
+    free(instance);
+}
+
+static LWError masterCopy(LWInstance to, LWInstance from) {
+    FaultyMaster* target = to;
+    const FaultyMaster* source = from;
+    if (target == NULL || source == NULL) {
+        return "FaultyMaster: nothing to copy";
+    }
+    target->events = source->events;
+    target->commands = source->commands;
+    target->named = source->named;
+    return NULL;
+}
+
+static const char* masterDescription(LWInstance instance) {
+    FaultyMaster* master = instance;
+    if (master == NULL) {
+        return "";
+    }
+    snprintf(master->description, sizeof master->description, "%lu commands heard",
+             master->commands);
+    return master->description;
+}
+
+static double masterEvent(LWInstance instance, const LWMasterAccess* access) {
+    FaultyMaster* master = instance;
+    if (master == NULL || access == NULL) {
+        return 0.0;
+    }
+    ++master->events;
+    if (access->eventCode == LWEVENT_COMMAND) {
+        ++master->commands;
+        /* The command line, as text; only its first character is read. */
+        const char* line = access->eventData;
+#ifdef FAULT_CRASHES_ON_NULL_EVENT
+        if (line[0] != '\0') {
+#else
+        if (line != NULL && line[0] != '\0') {
+#endif
+            ++master->named;
+        }
+    }
+    return 0.0;
+}
+
+static unsigned int masterFlags(LWInstance instance) {
+    (void)instance;
+    return LWMASTER_FLAG_COMMANDS | LWMASTER_FLAG_NOTIFICATIONS;
+}
+
+static int masterActivate(int version, GlobalFunc* global, void* local, void* serverData) {
+    (void)serverData;
+    if (version != LWMASTER_VERSION) {
+        return LW_ACTIVATE_BADVERSION;
+    }
+    if (local == NULL || global == NULL) {
+        return LW_ACTIVATE_FAILED;
+    }
+    hostGlobal = global;
+    LWMasterHandler* record = local;
+    if (record->inst != NULL) {
+        record->inst->priv = NULL;
+        record->inst->create = &masterCreate;
+        record->inst->destroy = &masterDestroy;
+        record->inst->copy = &masterCopy;
+        record->inst->load = NULL;
+        record->inst->save = NULL;
+        record->inst->descln = &masterDescription;
+    }
+    record->type = LWMASTER_TYPE_SCENE;
+    record->event = &masterEvent;
+    record->flags = &masterFlags;
+    return LW_ACTIVATE_OK;
+}
+
+/* ---- The module ---------------------------------------------------------------------------- */
+
+static ServerTagInfo nodeTags[] = {{"Faulty Node", LW_TAG_USERNAME},
+                                   {"Quarn/Tests", LW_TAG_NODEGROUP},
+                                   {"Mixes a colour with an amount", LW_TAG_DESCRIPTION},
+                                   {NULL, 0}};
+static ServerTagInfo masterTags[] = {{"Faulty Master", LW_TAG_USERNAME},
+                                     {"Counts the commands it hears", LW_TAG_DESCRIPTION},
+                                     {NULL, 0}};
+
+static ServerRecord servers[] = {
+    {LW_NODE_HANDLER_CLASS, "FaultyNode", &nodeActivate, nodeTags},
+    {LW_NODE_INTERFACE_CLASS, "FaultyNode", &nodeInterface, nodeTags},
+    {LWMASTER_HANDLER_CLASS, "FaultyMaster", &masterActivate, masterTags},
+    {NULL, NULL, NULL, NULL}};
+
+static void* moduleStartup(void) {
+    return servers;
+}
+
+static void moduleShutdown(void* table) {
+    (void)table;
+}
+
+EXPORTED ModuleDescriptor _mod_descrip = {LW_MODULE_SYNC, LW_MODULE_VERSION, LW_MACHINE_WIN64,
+                                          &moduleStartup, &moduleShutdown,   servers};
