@@ -8,41 +8,65 @@ namespace quarn::host::validate {
 
 namespace {
 
-constexpr int messagesPerFault = 3;
+constexpr std::size_t messagesPerFault = 3;
 
-// One life of the server in a fresh run prepared by prepare; findings for a silent refusal
-// and for a flood of messages.
-template <class Prepare>
-void lifeWith(CheckRun& check, const std::string& what, Prepare&& prepare) {
-    check.step("a life with " + what);
-    HostRun run(check.modulePath());
-    prepare(run.host());
-    try {
-        auto instance = makeInstance(run, check.server());
-        exercise(check, run, *instance);
-    } catch (const CreationFailed& refusal) {
-        if (refusedSilently(refusal)) {
-            check.fail("with " + what + ", creation was refused without a message");
+// Lives of the server, each in a fresh run, all drawing the same random values, so that the
+// messages of a life with a fault can be set against those of the same life without one: a
+// server that reports something on every evaluation (a node fed a value it refuses) is not
+// charged with a flood that the fault did not cause.
+class FaultLives {
+public:
+    explicit FaultLives(CheckRun& check) : m_check(check), m_start(check.random()) {
+        m_baseline = live("no fault", [](Host&) {}).size();
+    }
+
+    // One life with the fault that prepare arms; findings for a silent refusal and for a
+    // flood of messages beyond the life without a fault.
+    template <class Prepare>
+    void withFault(const std::string& what, Prepare&& prepare) {
+        const std::vector<Message> messages = live(what, std::forward<Prepare>(prepare));
+        if (messages.size() > m_baseline + messagesPerFault) {
+            m_check.fail("with " + what + ", the module reported " +
+                         std::to_string(messages.size()) + " messages against " +
+                         std::to_string(m_baseline) + " without the fault (first: " +
+                         messages.front().first + " " + messages.front().second + ")");
+        }
+        for (const Message& message : messages) {
+            if (message.first.empty() && message.second.empty()) {
+                m_check.fail("with " + what + ", the module reported an empty message");
+                break;
+            }
         }
     }
-    const auto messages = run.host().messages().messages();
-    if (messages.size() > static_cast<std::size_t>(messagesPerFault)) {
-        check.fail("with " + what + ", the module reported " + std::to_string(messages.size()) +
-                   " messages (first: " + messages.front().first + " " + messages.front().second +
-                   ")");
-    }
-    for (const Message& message : messages) {
-        if (message.first.empty() && message.second.empty()) {
-            check.fail("with " + what + ", the module reported an empty message");
-            break;
+
+private:
+    template <class Prepare>
+    std::vector<Message> live(const std::string& what, Prepare&& prepare) {
+        m_check.step("a life with " + what);
+        m_check.random() = m_start;
+        HostRun run(m_check.modulePath());
+        prepare(run.host());
+        try {
+            auto instance = makeInstance(run, m_check.server());
+            exercise(m_check, run, *instance);
+        } catch (const CreationFailed& refusal) {
+            if (refusedSilently(refusal)) {
+                m_check.fail("with " + what + ", creation was refused without a message");
+            }
         }
+        std::vector<Message> messages = run.host().messages().messages();
+        run.unload();
+        return messages;
     }
-    run.unload();
-}
+
+    CheckRun& m_check;
+    const Random m_start;
+    std::size_t m_baseline = 0;
+};
 
 void lookupFails(CheckRun& check) {
     const std::vector<std::string> names = globalsAskedFor(check);
-    lifeWith(check, "every global lookup failing", [&names](Host& host) {
+    FaultLives(check).withFault("every global lookup failing", [&names](Host& host) {
         for (const std::string& name : names) {
             host.globals().switchOff(name);
         }
@@ -72,9 +96,10 @@ void creationsFail(CheckRun& check, FaultPlan::Kind kind) {
     }
     const char* how = kind == FaultPlan::Kind::Throw ? "the host throwing in creation "
                                                      : "the host failing creation ";
+    FaultLives lives(check);
     for (const int nth : chosen) {
-        lifeWith(check, how + std::to_string(nth) + " of " + std::to_string(creations),
-                 [kind, nth](Host& host) { host.faults().arm(kind, nth); });
+        lives.withFault(how + std::to_string(nth) + " of " + std::to_string(creations),
+                        [kind, nth](Host& host) { host.faults().arm(kind, nth); });
     }
 }
 

@@ -43,46 +43,67 @@ std::string randomCommand(Random& random) {
     }
 }
 
-void deliverEvents(CheckRun& check, MasterInstance& master, int count) {
+// How the events' data is made: as a host sends it, or anything a careless host might pass.
+enum class EventData { AsHostSends, Hostile };
+
+const int knownEvents[] = {LWEVENT_COMMAND,      LWEVENT_FRAME_RENDER_START, LWEVENT_FRAME_RENDERED,
+                           LWEVENT_RENDER_START, LWEVENT_RENDER_DONE,        LWEVENT_SCENE_LOADED,
+                           LWEVENT_SCENE_SAVED};
+
+// The data a host sends with the event: a command line, a scene file's name, the frame number
+// in the pointer itself, or nothing.
+void* dataAsHostSends(Random& random, int code, std::string& text) {
+    switch (code) {
+    case LWEVENT_COMMAND:
+        return text.data();
+    case LWEVENT_SCENE_LOADED:
+    case LWEVENT_SCENE_SAVED:
+        text = "Scenes/validate_" + std::to_string(random.between(0, 999)) + ".lws";
+        return text.data();
+    case LWEVENT_FRAME_RENDERED:
+        return reinterpret_cast<void*>(static_cast<std::intptr_t>(random.between(0, 100000)));
+    default:
+        return nullptr;
+    }
+}
+
+void* hostileData(Random& random, int code, std::string& text) {
+    switch (random.between(0, 2)) {
+    case 0:
+        return nullptr;
+    case 1:
+        return text.data();
+    default:
+        return code == LWEVENT_FRAME_RENDERED
+                   ? reinterpret_cast<void*>(static_cast<std::intptr_t>(random.between(-5, 100000)))
+                   : text.data();
+    }
+}
+
+int hostileCode(Random& random) {
+    switch (random.between(0, 3)) {
+    case 0:
+        return static_cast<int>(random.between(LWEVENT_NOTIFY_FIRST, LWEVENT_NOTIFY_LAST));
+    case 1:
+        return static_cast<int>(random.next());
+    case 2:
+        return static_cast<int>(random.between(-2, 300));
+    default:
+        return random.pick(knownEvents);
+    }
+}
+
+void deliverEvents(CheckRun& check, MasterInstance& master, int count, EventData kind) {
     Random& random = check.random();
-    static const int known[] = {LWEVENT_COMMAND,        LWEVENT_FRAME_RENDER_START,
-                                LWEVENT_FRAME_RENDERED, LWEVENT_RENDER_START,
-                                LWEVENT_RENDER_DONE,    LWEVENT_SCENE_LOADED,
-                                LWEVENT_SCENE_SAVED};
     for (int i = 0; i < count; ++i) {
-        int code = 0;
-        switch (random.between(0, 3)) {
-        case 0:
-            code = static_cast<int>(random.between(LWEVENT_NOTIFY_FIRST, LWEVENT_NOTIFY_LAST));
-            break;
-        case 1:
-            code = static_cast<int>(random.next());
-            break;
-        case 2:
-            code = static_cast<int>(random.between(-2, 300));
-            break;
-        default:
-            code = random.pick(known);
-            break;
-        }
+        const int code =
+            kind == EventData::Hostile ? hostileCode(random) : random.pick(knownEvents);
         if (!master.wants(code)) {
             continue;
         }
         std::string text = randomCommand(random);
-        void* data = nullptr;
-        switch (random.between(0, 2)) {
-        case 0:
-            break; // null data
-        case 1:
-            data = text.data();
-            break;
-        default:
-            data = code == LWEVENT_FRAME_RENDERED
-                       ? reinterpret_cast<void*>(
-                             static_cast<std::intptr_t>(random.between(-5, 100000)))
-                       : text.data();
-            break;
-        }
+        void* data = kind == EventData::Hostile ? hostileData(random, code, text)
+                                                : dataAsHostSends(random, code, text);
         check.step("event " + std::to_string(code) +
                    (data == nullptr ? " with null data" : " with data"));
         master.deliver(code, data, nullptr);
@@ -100,7 +121,7 @@ void events(CheckRun& check) {
         }
     }
     master.deliver(LWEVENT_COMMAND, nullptr, nullptr);
-    deliverEvents(check, master, check.scaled(200, 5000));
+    deliverEvents(check, master, check.scaled(200, 5000), EventData::Hostile);
     check.step("a flood of commands");
     const int flood = check.scaled(2000, 100000);
     for (int i = 0; i < flood; ++i) {
@@ -166,7 +187,10 @@ void keptFiles(CheckRun& check) {
         run.host().messages().clear();
         {
             auto instance = needInstance(run, check.server());
-            deliverEvents(check, *instance->master(), check.scaled(100, 2000));
+            // Events as a host sends them: how a master copes with hostile ones is the events
+            // check's to say, not this one's.
+            deliverEvents(check, *instance->master(), check.scaled(100, 2000),
+                          EventData::AsHostSends);
             exercise(check, run, *instance);
         }
         if (round > 0) {

@@ -2,6 +2,7 @@
 // both render modes at random times; the same results from many threads as from one; and the
 // render calls in every order a host may use.
 #include <atomic>
+#include <latch>
 #include <thread>
 
 #include "host/nodes/host_nodes.h"
@@ -182,9 +183,13 @@ void threadsAgree(CheckRun& check) {
     std::atomic<int> firstSpot{-1};
     std::vector<std::thread> workers;
     const int repetitions = check.scaled(2, 10);
+    // The workers start together, so that their evaluations overlap even where starting a
+    // thread takes longer than one thread's whole share.
+    std::latch start(threads);
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] {
             const auto tt = static_cast<std::size_t>(t);
+            start.arrive_and_wait();
             for (int repetition = 0; repetition < repetitions; ++repetition) {
                 std::size_t at = 0;
                 for (std::size_t s = 0; s < spots[tt].size(); ++s) {

@@ -130,9 +130,13 @@ ConnectorValue randomValue(Random& random, ConnectionType type, ValueKind kind) 
 }
 
 std::vector<ConnectorValue> randomInputs(Random& random, const ModuleNode& node, ValueKind kind) {
+    // Each input's value follows from one draw and the input's name, so that an input gets the
+    // same value whatever other inputs the node made (a node that lost one to a failed creation).
+    const std::uint64_t draw = random.next();
     std::vector<ConnectorValue> values;
     for (const auto& input : node.inputs()) {
-        values.push_back(randomValue(random, input->type(), kind));
+        Random own(draw ^ hashText(input->name()));
+        values.push_back(randomValue(own, input->type(), kind));
     }
     return values;
 }

@@ -14,6 +14,12 @@ public:
           m_corrector(channelGroup(), "OwnGroupCorrector", true) {
         m_brightnessOut = addOutput(LW_CONNECTION_SCALAR, "Brightness");
     }
+    // A copy takes the corrector's settings and keeps its own output.
+    OwnGroupCorrectorNode& operator=(const OwnGroupCorrectorNode& other) {
+        plx::NodeHandler::operator=(other);
+        m_corrector = other.m_corrector;
+        return *this;
+    }
 
     const char* NewTime(int, double time) override {
         m_corrector.NewTime(time);

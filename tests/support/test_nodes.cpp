@@ -32,6 +32,11 @@ public:
         setPreviewType(2);
         setNodeColour(11, 8, 51);
     }
+    // A copy keeps its own inputs and outputs; the node has no settings to take.
+    ProbeNode& operator=(const ProbeNode& other) {
+        plx::NodeHandler::operator=(other);
+        return *this;
+    }
 
     void Evaluate(LWNodalAccess* access, void* output, void* value) override {
         int fail = 0;

@@ -2,6 +2,7 @@
 #   -DQUARNHOST=path [-DEMULATOR=wine] -DMODULE=path
 #   -DEXPECTED=family.check: the check that must fail (empty: every check must pass or be n/a)
 #   -DALSO=check,check: checks outside EXPECTED's family that may fail beside it
+#   -DFAILING=server:check,...: instead of EXPECTED, exactly these checks of these servers fail
 #   [-DOPTIONS=option;...]: further options of the run
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${EMULATOR} ${QUARNHOST} validate ${MODULE} --level 1 --json ${OPTIONS}
@@ -27,6 +28,7 @@ if(count GREATER 0)
             string(JSON server GET "${out}" results ${index} server)
             string(JSON text GET "${out}" results ${index} message)
             list(APPEND failed ${check})
+            list(APPEND failed_by_server "${server}:${check}")
             string(APPEND failures "  ${check}  ${server}: ${text}\n")
         elseif(NOT status MATCHES "^(pass|n/a)$")
             message(FATAL_ERROR "result ${index} (${check}) has status '${status}'\n${report}")
@@ -34,6 +36,15 @@ if(count GREATER 0)
     endforeach()
 endif()
 
+if(FAILING)
+    string(REPLACE "," ";" failing "${FAILING}")
+    list(SORT failing)
+    list(SORT failed_by_server)
+    if(NOT failing STREQUAL failed_by_server OR NOT code EQUAL 1)
+        message(FATAL_ERROR "expected exactly these to fail: ${failing} (seed ${seed}); what failed:\n${failures}\n${report}")
+    endif()
+    return()
+endif()
 if(NOT EXPECTED)
     if(failed OR NOT code EQUAL 0)
         message(FATAL_ERROR "the sound module failed (seed ${seed}):\n${failures}\n${report}")
