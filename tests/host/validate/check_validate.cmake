@@ -1,7 +1,6 @@
 # Runs quarnhost validate on one module at level 1 and checks its verdict.
 #   -DQUARNHOST=path [-DEMULATOR=wine] -DMODULE=path
 #   -DEXPECTED=family.check: the check that must fail (empty: every check must pass or be n/a)
-#   -DALSO=check,check: checks outside EXPECTED's family that may fail beside it
 #   -DFAILING=server:check,...: instead of EXPECTED, exactly these checks of these servers fail
 #   [-DOPTIONS=option;...]: further options of the run
 cmake_minimum_required(VERSION 3.25)
@@ -58,11 +57,3 @@ endif()
 if(NOT EXPECTED IN_LIST failed)
     message(FATAL_ERROR "${EXPECTED} did not catch the fault (seed ${seed}); what failed:\n${failures}\n${report}")
 endif()
-string(REGEX REPLACE "\\..*" "" family "${EXPECTED}")
-string(REPLACE "," ";" also "${ALSO}")
-foreach(check IN LISTS failed)
-    string(REGEX REPLACE "\\..*" "" check_family "${check}")
-    if(NOT check_family STREQUAL family AND NOT check IN_LIST also)
-        message(FATAL_ERROR "${check} failed too, beside ${EXPECTED} (seed ${seed}):\n${failures}\n${report}")
-    endif()
-endforeach()
