@@ -2,7 +2,8 @@
 // both render modes at random times; the same results from many threads as from one; and the
 // render calls in every order a host may use.
 #include <atomic>
-#include <latch>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "host/nodes/host_nodes.h"
@@ -120,6 +121,26 @@ void evaluateEverything(CheckRun& check) {
     run.unload();
 }
 
+// Holds threads until all of them have arrived.
+class StartingGate {
+public:
+    explicit StartingGate(int threads) : m_waiting(threads) {}
+
+    void arriveAndWait() {
+        std::unique_lock lock(m_mutex);
+        if (--m_waiting == 0) {
+            m_open.notify_all();
+            return;
+        }
+        m_open.wait(lock, [this] { return m_waiting == 0; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_open;
+    int m_waiting;
+};
+
 void threadsAgree(CheckRun& check) {
     HostRun run(check.modulePath());
     auto instance = needInstance(run, check.server());
@@ -184,12 +205,13 @@ void threadsAgree(CheckRun& check) {
     std::vector<std::thread> workers;
     const int repetitions = check.scaled(2, 10);
     // The workers start together, so that their evaluations overlap even where starting a
-    // thread takes longer than one thread's whole share.
-    std::latch start(threads);
+    // thread takes longer than one thread's whole share. (A mutex and a condition rather than
+    // std::latch, whose wait never wakes in the Windows build under Wine.)
+    StartingGate start(threads);
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] {
             const auto tt = static_cast<std::size_t>(t);
-            start.arrive_and_wait();
+            start.arriveAndWait();
             for (int repetition = 0; repetition < repetitions; ++repetition) {
                 std::size_t at = 0;
                 for (std::size_t s = 0; s < spots[tt].size(); ++s) {
