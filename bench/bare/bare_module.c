@@ -37,11 +37,21 @@ static int acquireTables(void) {
     return bareInputs != NULL && bareOutputs != NULL && bareUtility != NULL;
 }
 
+/* Only what was found is released: a host that had no such table counted no use of it. */
 static void releaseTables(void) {
     if (--liveNodes == 0) {
-        bareGlobal(LW_NODE_INPUT_FUNCS_GLOBAL, LW_USE_RELEASE);
-        bareGlobal(LW_NODE_OUTPUT_FUNCS_GLOBAL, LW_USE_RELEASE);
-        bareGlobal(LW_NODE_UTILITY_FUNCS_GLOBAL, LW_USE_RELEASE);
+        if (bareInputs != NULL) {
+            bareGlobal(LW_NODE_INPUT_FUNCS_GLOBAL, LW_USE_RELEASE);
+        }
+        if (bareOutputs != NULL) {
+            bareGlobal(LW_NODE_OUTPUT_FUNCS_GLOBAL, LW_USE_RELEASE);
+        }
+        if (bareUtility != NULL) {
+            bareGlobal(LW_NODE_UTILITY_FUNCS_GLOBAL, LW_USE_RELEASE);
+        }
+        bareInputs = NULL;
+        bareOutputs = NULL;
+        bareUtility = NULL;
     }
 }
 
