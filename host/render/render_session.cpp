@@ -31,16 +31,37 @@ std::uint8_t toByte(double value) {
     return static_cast<std::uint8_t>(std::lround(std::min(value, 1.0) * 255.0));
 }
 
-Raster rasterOf(const FrameImage& image) {
+// Linear light to the sRGB transfer's display values.
+double encodeSrgb(double value) {
+    if (!(value > 0.0031308)) {
+        return 12.92 * value;
+    }
+    return 1.055 * std::pow(value, 1.0 / 2.4) - 0.055;
+}
+
+} // namespace
+
+Raster encodeFrame(const FrameImage& image, bool linear) {
     Raster raster(image.width, image.height);
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
+            if (image.isMarked(x, y)) {
+                raster.set(
+                    x, y,
+                    {toByte(markedColour[0]), toByte(markedColour[1]), toByte(markedColour[2])});
+                continue;
+            }
             const auto& colour = image.at(x, y);
-            raster.set(x, y, {toByte(colour[0]), toByte(colour[1]), toByte(colour[2])});
+            const auto channel = [&](std::size_t c) {
+                return toByte(linear ? colour[c] : encodeSrgb(colour[c]));
+            };
+            raster.set(x, y, {channel(0), channel(1), channel(2)});
         }
     }
     return raster;
 }
+
+namespace {
 
 std::string frameFile(const std::string& directory, const std::string& source, LWFrame frame) {
     std::string stem = std::filesystem::path(source).stem().string();
@@ -172,6 +193,7 @@ RenderReport RenderSession::render(const RenderOptions& options) {
         scene.setRenderThreads(*options.threads);
     }
     report.threads = scene.renderThreads();
+    report.samples = options.samples.value_or(scene.samples());
     if (!options.outputDirectory.empty()) {
         std::filesystem::create_directories(options.outputDirectory);
     }
@@ -180,8 +202,9 @@ RenderReport RenderSession::render(const RenderOptions& options) {
     const auto started = std::chrono::steady_clock::now();
     issue("Render");
     announce(LWEVENT_RENDER_START, nullptr);
-    {
+    try {
         RenderPass pass(m_host, LWINIT_RENDER, &renderer.failures());
+        const FrameRequest request{report.width, report.height, report.samples};
         for (LWFrame frame = first; frame <= last; frame += step) {
             issue("GoToFrame " + std::to_string(frame));
             pass.newTime(frame);
@@ -194,12 +217,13 @@ RenderReport RenderSession::render(const RenderOptions& options) {
             }
             RenderedFrame rendered;
             rendered.frame = frame;
-            rendered.image = renderer.renderFrame(pass, report.width, report.height, progress);
+            rendered.image = renderer.renderFrame(pass, request, progress);
             rendered.markedPixels = static_cast<std::uint64_t>(
                 std::count(rendered.image.marked.begin(), rendered.image.marked.end(), 1));
             if (!options.outputDirectory.empty()) {
                 rendered.file = frameFile(options.outputDirectory, m_source, frame);
-                writePng(rasterOf(rendered.image), rendered.file);
+                writePng(encodeFrame(rendered.image, options.linear), rendered.file,
+                         options.linear ? PngValues::Linear : PngValues::Srgb);
             }
             if (!options.keepImages) {
                 rendered.image = FrameImage{};
@@ -208,6 +232,10 @@ RenderReport RenderSession::render(const RenderOptions& options) {
             announce(LWEVENT_FRAME_RENDERED,
                      reinterpret_cast<void*>(static_cast<std::uintptr_t>(frame)));
         }
+    } catch (...) {
+        // The pass has ended (cleanup on every node); the masters hear the render end too.
+        announce(LWEVENT_RENDER_DONE, nullptr);
+        throw;
     }
     announce(LWEVENT_RENDER_DONE, nullptr);
     report.seconds =
@@ -215,8 +243,13 @@ RenderReport RenderSession::render(const RenderOptions& options) {
     report.counts = renderer.counts();
     report.nodes = nodeReports(renderer);
     report.failures = failureReports(renderer);
-    report.platform = platformRecord().since(m_platformAtStart);
+    report.warnings = renderer.warnings();
+    report.platform = platformSinceStart();
     return report;
+}
+
+PlatformRecord RenderSession::platformSinceStart() const {
+    return platformRecord().since(m_platformAtStart);
 }
 
 void RenderSession::saveScene(const std::string& path) {
