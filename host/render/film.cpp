@@ -36,9 +36,9 @@ FrameImage Film::image() const {
     FrameImage image;
     image.width = m_width;
     image.height = m_height;
-    image.pixels.resize(m_sums.size());
+    image.pixels.reserve(m_sums.size());
     for (std::size_t at = 0; at < m_sums.size(); ++at) {
-        image.pixels[at] = m_weights[at] > 0.0 ? m_sums[at] * (1.0 / m_weights[at]) : Vec3{};
+        image.pixels.push_back(m_weights[at] > 0.0 ? m_sums[at] * (1.0 / m_weights[at]) : Vec3{});
     }
     image.marked = m_failed;
     return image;
