@@ -13,7 +13,7 @@
 #include "host/io/data_file.h"
 #include "host/masters/master_service.h"
 #include "host/nodes/node_graph.h"
-#include "host/panels/png_file.h"
+#include "host/render/frame_encoding.h"
 #include "host/render/render_pass.h"
 #include "host/render/surface_network.h"
 #include "host/scene/scene.h"
@@ -21,45 +21,6 @@
 #include "host/scene/scene_writer.h"
 
 namespace quarn::host {
-
-namespace {
-
-std::uint8_t toByte(double value) {
-    if (!(value > 0.0)) {
-        return 0;
-    }
-    return static_cast<std::uint8_t>(std::lround(std::min(value, 1.0) * 255.0));
-}
-
-// Linear light to the sRGB transfer's display values.
-double encodeSrgb(double value) {
-    if (!(value > 0.0031308)) {
-        return 12.92 * value;
-    }
-    return 1.055 * std::pow(value, 1.0 / 2.4) - 0.055;
-}
-
-} // namespace
-
-Raster encodeFrame(const FrameImage& image, bool linear) {
-    Raster raster(image.width, image.height);
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            if (image.isMarked(x, y)) {
-                raster.set(
-                    x, y,
-                    {toByte(markedColour[0]), toByte(markedColour[1]), toByte(markedColour[2])});
-                continue;
-            }
-            const auto& colour = image.at(x, y);
-            const auto channel = [&](std::size_t c) {
-                return toByte(linear ? colour[c] : encodeSrgb(colour[c]));
-            };
-            raster.set(x, y, {channel(0), channel(1), channel(2)});
-        }
-    }
-    return raster;
-}
 
 namespace {
 
@@ -222,8 +183,7 @@ RenderReport RenderSession::render(const RenderOptions& options) {
                 std::count(rendered.image.marked.begin(), rendered.image.marked.end(), 1));
             if (!options.outputDirectory.empty()) {
                 rendered.file = frameFile(options.outputDirectory, m_source, frame);
-                writePng(encodeFrame(rendered.image, options.linear), rendered.file,
-                         options.linear ? PngValues::Linear : PngValues::Srgb);
+                writeFrame(rendered.image, rendered.file, options.encoding);
             }
             if (!options.keepImages) {
                 rendered.image = FrameImage{};

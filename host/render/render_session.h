@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/panels/raster.h"
 #include "host/platform/platform_record.h"
+#include "host/render/frame_encoding.h"
 #include "host/render/renderer.h"
 #include "hostapi/lwscene.h"
 
@@ -38,7 +38,7 @@ struct RenderOptions {
     // Samples per pixel; the scene's when not given.
     std::optional<int> samples;
     // Frames are written for display (through the sRGB transfer), or with their linear values.
-    bool linear = false;
+    FrameEncoding encoding = FrameEncoding::Display;
     // Where the PNG frames go; none are written when empty.
     std::string outputDirectory;
     // Frames are kept in the report (tests); otherwise only written.
@@ -81,10 +81,6 @@ struct RenderReport {
     // platformSinceStart() has what came after, such as the scene's saving.
     PlatformRecord platform;
 };
-
-// A frame as a PNG file shows it: for display through the sRGB transfer, or its linear values
-// (linear); each channel limited to 0 to 1 and scaled to 255; failed pixels in markedColour.
-Raster encodeFrame(const FrameImage& image, bool linear);
 
 // The module's node server that caches what reaches it.
 inline constexpr const char* cacheServer = "QuarnCache";

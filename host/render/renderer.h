@@ -36,9 +36,6 @@ struct RenderCounts {
     std::vector<std::uint64_t> inputEvaluations;
 };
 
-// The colour a written frame shows where a pixel's shading failed.
-inline constexpr std::array<double, 3> markedColour{1.0, 0.0, 1.0};
-
 // One frame to shade: its size and the samples of each pixel (from 1).
 struct FrameRequest {
     int width = 0;

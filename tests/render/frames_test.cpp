@@ -66,10 +66,12 @@ TEST(FrameEncodingTest, FramesAreEncodedForDisplayAndMarkedSoOrWrittenLinear) {
         SCOPED_TRACE(linear ? "linear" : "display");
         host::Host host;
         host::RenderOptions options;
-        options.linear = linear;
+        const host::FrameEncoding encoding =
+            linear ? host::FrameEncoding::Linear : host::FrameEncoding::Display;
+        options.encoding = encoding;
         options.outputDirectory = (directory / (linear ? "linear" : "display")).string();
         const host::RenderReport report = render(host, plane(100.0), options);
-        const host::Raster raster = host::encodeFrame(report.frames[0].image, linear);
+        const host::Raster raster = host::encodeFrame(report.frames[0].image, encoding);
         const host::RGB pixel = raster.at(8, 8);
         const auto byte = [&](double c) {
             return static_cast<int>(std::lround((linear ? c : srgb(c)) * 255.0));

@@ -265,7 +265,8 @@ int runRender(const RenderArguments& arguments, bool demo) {
     if (arguments.samples != 0) {
         options.samples = arguments.samples;
     }
-    options.linear = arguments.linear;
+    options.encoding =
+        arguments.linear ? host::FrameEncoding::Linear : host::FrameEncoding::Display;
     options.outputDirectory = arguments.output;
     ProgressBar bar;
     options.progress = [&bar](LWFrame frame, double done) {
