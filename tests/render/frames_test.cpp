@@ -2,6 +2,7 @@
 // antialiased with stratified samples, and renders that tell what they did: settings a node
 // did not take, the render's end heard also when a frame cannot be written.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>

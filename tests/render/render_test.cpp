@@ -283,6 +283,7 @@ TEST(DemoTest, RendersWithEveryServerOfEachFlavour) {
         const host::RenderReport report = session.render(options);
         EXPECT_TRUE(report.failures.empty())
             << report.failures.front().node << ": " << report.failures.front().first;
+        EXPECT_EQ(report.warnings, std::vector<std::string>{}) << "every node took its settings";
         std::set<std::string> at;
         for (const host::NodeReport& node : report.nodes) {
             if (node.evaluations > 0) {
