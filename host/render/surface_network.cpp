@@ -16,11 +16,11 @@ namespace {
 
 Node& makeHostNode(NodeGraph& graph, const NodeDescription& node, const std::string& where) {
     HostNodeSettings settings(node, where);
-    const HostNodeKind* kind = findHostNodeKind(node.hostKind);
-    if (kind == nullptr) {
-        settings.fail("the host has no such node");
-    }
     try {
+        const HostNodeKind* kind = findHostNodeKind(node.hostKind);
+        if (kind == nullptr) {
+            settings.fail("the host has no such node");
+        }
         return kind->make(graph, settings);
     } catch (const HostNodeError& error) {
         throw SurfaceError(error.what());
