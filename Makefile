@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 WINE_ENV := WINEDEBUG=-all WINEPREFIX=$(CURDIR)/build/win64/wineprefix WINEDLLOVERRIDES="mscoree=;mshtml="
 
-.PHONY: demo test test-native test-windows test-tsan release bench format clean fuzz
+.PHONY: demo test test-native test-windows test-tsan test-i386 release bench format clean fuzz validate
 
 # The main job: the reference host renders the demo scene through each flavour's module.
 DEMO_DIR := build/demo
@@ -19,8 +19,9 @@ release:
 	cmake --build --preset release
 
 # Every test: native with the sanitizers, then the Windows build under Wine, then the nodes
-# evaluated from several threads under the thread sanitizer.
-test: test-native test-windows test-tsan
+# evaluated from several threads under the thread sanitizer, then the 32-bit build through
+# qemu-i386.
+test: test-native test-windows test-tsan test-i386
 
 test-native:
 	@bash scripts/ensure-deps.sh native
@@ -45,6 +46,14 @@ test-tsan:
 	cmake --preset tsan
 	cmake --build --preset tsan
 	ctest --preset tsan
+
+# The mac flavour's data model: the module, the host and the tests built for 32-bit x86 and run
+# through qemu-i386 (no renderer, no PNG files).
+test-i386:
+	@bash scripts/ensure-deps.sh native i386
+	cmake --preset i386
+	cmake --build --preset i386
+	ctest --preset i386
 
 # The release benchmarks: Google Benchmark's report, its JSON in build/bench/bench.json for
 # comparison between commits, and the table of figures and goals. Each benchmark runs
@@ -71,6 +80,16 @@ fuzz:
 	  ./build/fuzz/bin/fuzz_$$target -max_total_time=$(FUZZ_TIME) -timeout=10 -rss_limit_mb=2048 \
 	    -print_final_stats=1 -artifact_prefix=build/fuzz/findings/$$target- \
 	    build/fuzz/corpus/$$target build/fuzz/seeds/$$target; \
+	done
+
+# Both flavours through quarnhost validate at level 10 under VALIDATE_SEEDS seeds, a table at
+# the end of each.
+VALIDATE_SEEDS ?= 20
+VALIDATE_LEVEL ?= 10
+validate: release
+	@set -e; for flavour in windows mac; do \
+	  ./build/release/bin/quarnhost validate build/release/modules/QuarnTools-$$flavour.so \
+	    --level $(VALIDATE_LEVEL) --repeat $(VALIDATE_SEEDS) --jobs 2; \
 	done
 
 format:

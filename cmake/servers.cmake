@@ -3,7 +3,8 @@
 # (parts of a node) sit beside their node; their place does not matter.
 set(_nodes ${PROJECT_SOURCE_DIR}/nodes)
 set(_masters ${PROJECT_SOURCE_DIR}/masters)
-set(_command_stats ${_masters}/CommandStats.cpp ${_masters}/CommandCounts.cpp)
+set(_command_stats
+    ${_masters}/CommandStats.cpp ${_masters}/CommandCounts.cpp ${_masters}/WholeFile.cpp)
 set(_simple_cc
     ${_nodes}/ColourCorrection.cpp
     ${_nodes}/SimpleColourCorrector.cpp

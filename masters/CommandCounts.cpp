@@ -1,17 +1,8 @@
 #include "masters/CommandCounts.h"
 
-#include <chrono>
 #include <climits>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
-
-#if defined(_WIN32)
-#include <io.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
 
 std::string trimmed(const std::string& text, const char* characters) {
     const std::string::size_type first = text.find_first_not_of(characters);
@@ -64,34 +55,6 @@ bool readCount(const std::string& line, int& count, std::string::size_type& rest
     count = static_cast<int>(value);
     rest = at;
     return true;
-}
-
-bool flushedToDisk(std::FILE* file) {
-    // Everything on its way to the disk before the file takes the old one's place.
-#if defined(_WIN32)
-    return _commit(_fileno(file)) == 0;
-#else
-    return fsync(fileno(file)) == 0;
-#endif
-}
-
-bool moveOver(const std::string& from, const std::string& to) {
-#if defined(_WIN32)
-    return MoveFileExA(from.c_str(), to.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-#else
-    return std::rename(from.c_str(), to.c_str()) == 0;
-#endif
-}
-
-// Beside path, and different for every write, so two writers never share one new file.
-std::string newFileBeside(const std::string& path) {
-    static unsigned counter = 0;
-    const auto now = static_cast<unsigned long long>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
-    char suffix[48];
-    std::snprintf(suffix, sizeof suffix, ".new-%llx-%x", now, ++counter);
-    return path + suffix;
 }
 
 } // namespace
@@ -154,23 +117,6 @@ std::string listLine(int count, const std::string& name) {
     char number[16];
     std::snprintf(number, sizeof number, "%5d", count);
     return std::string(number) + " - " + name + "\n";
-}
-
-bool replaceFile(const std::string& path, const std::string& text) {
-    const std::string fresh = newFileBeside(path);
-    std::FILE* file = std::fopen(fresh.c_str(), "w");
-    if (file == nullptr) {
-        return false;
-    }
-    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    written = std::fflush(file) == 0 && written;
-    written = written && flushedToDisk(file);
-    written = std::fclose(file) == 0 && written;
-    if (!written || !moveOver(fresh, path)) {
-        std::remove(fresh.c_str());
-        return false;
-    }
-    return true;
 }
 
 } // namespace commandcounts

@@ -45,9 +45,4 @@ std::string fileText(const Sorted& sorted);
 // in full), " - ", the name and a line feed.
 std::string listLine(int count, const std::string& name);
 
-// Writes text into a new file beside path and puts it in the place of path only once it is
-// complete, so a failure on the way leaves the old file as it was. Text mode: line ends are the
-// platform's. Answers false when nothing was replaced.
-bool replaceFile(const std::string& path, const std::string& text);
-
 } // namespace commandcounts

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "masters/WholeFile.h"
 #include "plx/registration.h"
 #include "plx/scene.h"
 
@@ -54,7 +55,7 @@ void CommandStats::saveList(const std::string& path) {
         return;
     }
     sort();
-    commandcounts::replaceFile(path, commandcounts::fileText(m_sorted));
+    wholefile::replace(path, commandcounts::fileText(m_sorted));
 }
 
 int CommandStats::Options() {

@@ -32,7 +32,8 @@ public:
 
     void sort();
     // Writes the counts file to path, replacing what was there only once the new content is
-    // complete; silently nothing when it cannot.
+    // complete (through links, keeping permissions: see wholefile::replace); silently nothing
+    // when it cannot.
     void saveList(const std::string& path);
 
     static constexpr const char* fileName = "CommandStats.txt";

@@ -83,7 +83,8 @@ int LWItemCallback::rowOfItem() const {
 
 void LWItemCallback::chooseRow(int chosen) {
     currentRow = chosen;
-    if (withNone_ && chosen == 0) {
+    // A row before the first (a panel handed any integer) chooses nothing, like one past the end.
+    if (chosen < 0 || (withNone_ && chosen == 0)) {
         setID(nullptr);
         return;
     }

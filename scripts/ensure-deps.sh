@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, where it can (as root, with apt-get), and says
-# what is missing where it cannot. Usage: ensure-deps.sh [native|windows|fuzz|tsan|all]...
+# what is missing where it cannot. Usage: ensure-deps.sh [native|windows|fuzz|tsan|i386|all]...
 # Exit status: 0 when everything asked for is there afterwards, 1 otherwise.
 set -u
 
@@ -20,13 +20,15 @@ requirements=(
   "wine|cmd:wine|windows"
   "wine64|file:/usr/lib/wine/wine64|windows"
   "libtsan2|file:/usr/lib/x86_64-linux-gnu/libtsan.so.2|tsan"
+  "g++-multilib|file:/usr/lib/gcc/x86_64-linux-gnu/12/32/libstdc++.so|i386"
+  "qemu-user|cmd:qemu-i386|i386"
   "clang|cmd:clang++|fuzz"
   "libclang-rt-14-dev|file:/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a|fuzz"
 )
 
 groups=("$@")
 [ ${#groups[@]} -eq 0 ] && groups=(native)
-[[ " ${groups[*]} " == *" all "* ]] && groups=(native windows fuzz tsan)
+[[ " ${groups[*]} " == *" all "* ]] && groups=(native windows fuzz tsan i386)
 
 present() {
   case "$1" in

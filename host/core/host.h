@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/core/fault_plan.h"
 #include "host/core/global_registry.h"
 #include "host/core/host_identity.h"
 #include "host/core/instance_update.h"
@@ -53,6 +54,8 @@ public:
     MasterService& masters() { return m_masters; }
     NodeGraph& nodes() { return m_nodeGraph; }
     Parameters& parameters() { return m_parameters; }
+    // Failures made on purpose where the host creates things for a module.
+    FaultPlan& faults() { return m_faults; }
     Scene& scene() { return m_scene; }
     const Scene& scene() const { return m_scene; }
 
@@ -94,6 +97,7 @@ private:
     NodeGraph m_nodeGraph{m_channelGroups};
     Parameters m_parameters{m_channelGroups};
     Scene m_scene;
+    FaultPlan m_faults;
     Directories m_directories = Directories::temporary();
     std::string m_directoryAnswer;
     std::vector<std::unique_ptr<LoadedModule>> m_modules;

@@ -74,27 +74,57 @@ private:
     std::uint64_t m_size;
 };
 
+// The headers of the ELF class this host maps: libraries as wide as its own pointers.
+#if UINTPTR_MAX > 0xFFFFFFFFu
+constexpr unsigned char hostClass = ELFCLASS64;
+using FileHeader = Elf64_Ehdr;
+using SegmentHeader = Elf64_Phdr;
+#else
+constexpr unsigned char hostClass = ELFCLASS32;
+using FileHeader = Elf32_Ehdr;
+using SegmentHeader = Elf32_Phdr;
+#endif
+
+const char* widthOf(unsigned char elfClass) {
+    return elfClass == ELFCLASS64 ? "64-bit" : "32-bit";
+}
+
 std::string elfFault(Bytes& bytes) {
     const std::uint64_t size = bytes.size();
-    Elf64_Ehdr header;
-    unsigned char magic[SELFMAG];
-    if (!bytes.read(0, magic, SELFMAG) || std::memcmp(magic, ELFMAG, SELFMAG) != 0 ||
-        !bytes.read(0, &header, sizeof header)) {
+    unsigned char ident[EI_NIDENT];
+    if (!bytes.read(0, ident, SELFMAG) || std::memcmp(ident, ELFMAG, SELFMAG) != 0 ||
+        !bytes.read(0, ident, EI_NIDENT)) {
         return "not a shared library (no ELF header)";
     }
-    if (header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_ident[EI_DATA] != ELFDATA2LSB) {
-        return "not a 64-bit little-endian library";
+    if (ident[EI_CLASS] != ELFCLASS32 && ident[EI_CLASS] != ELFCLASS64) {
+        return "not a shared library (ELF class " + std::to_string(ident[EI_CLASS]) + ")";
+    }
+    if (ident[EI_CLASS] != hostClass) {
+        return std::string("a ") + widthOf(ident[EI_CLASS]) + " library; this host loads " +
+               widthOf(hostClass) + " ones";
+    }
+    if (ident[EI_DATA] != ELFDATA2LSB) {
+        return "not a little-endian library";
+    }
+    FileHeader header;
+    if (!bytes.read(0, &header, sizeof header)) {
+        return "not a shared library (no ELF header)";
     }
     if (header.e_type != ET_DYN) {
         return "not a shared library (ELF type " + std::to_string(header.e_type) + ")";
     }
 #if defined(__x86_64__)
-    if (header.e_machine != EM_X86_64) {
+    constexpr unsigned hostMachine = EM_X86_64;
+#elif defined(__i386__)
+    constexpr unsigned hostMachine = EM_386;
+#else
+    constexpr unsigned hostMachine = 0;
+#endif
+    if (hostMachine != 0 && header.e_machine != hostMachine) {
         return "built for another processor (ELF machine " + std::to_string(header.e_machine) + ")";
     }
-#endif
-    if (header.e_phentsize != sizeof(Elf64_Phdr) ||
-        !fits(header.e_phoff, std::uint64_t{header.e_phnum} * sizeof(Elf64_Phdr), size)) {
+    if (header.e_phentsize != sizeof(SegmentHeader) ||
+        !fits(header.e_phoff, std::uint64_t{header.e_phnum} * sizeof(SegmentHeader), size)) {
         return "truncated or damaged (program headers outside the file)";
     }
     if (header.e_shnum != 0 &&
@@ -102,7 +132,7 @@ std::string elfFault(Bytes& bytes) {
         return "truncated or damaged (section headers outside the file)";
     }
     for (std::size_t i = 0; i < header.e_phnum; ++i) {
-        Elf64_Phdr segment;
+        SegmentHeader segment;
         if (!bytes.read(header.e_phoff + i * sizeof segment, &segment, sizeof segment)) {
             return "truncated or damaged (program headers outside the file)";
         }

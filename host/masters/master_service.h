@@ -33,6 +33,9 @@ public:
     const LoadedModule& module() const { return m_module; }
     const std::string& server() const { return m_server; }
     LWInstance instance() const { return m_instance; }
+    // The tables the activation filled.
+    const LWInstanceFuncs& instanceFuncs() const { return m_instanceFuncs; }
+    const LWItemFuncs& itemFuncs() const { return m_itemFuncs; }
     // As the activation wrote them.
     int type() const { return m_record.type; }
     // As the master answered them after its creation.

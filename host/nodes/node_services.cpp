@@ -57,10 +57,28 @@ extern "C" void nodeUpdatePreview(NodeID node) {
     }
 }
 
+// Nothing thrown in the host may reach the module: a creation that fails answers null.
+template <class Body>
+auto guarded(Body&& body) noexcept -> decltype(body(std::declval<Host&>())) {
+    Host* host = Host::active();
+    if (host == nullptr) {
+        return nullptr;
+    }
+    try {
+        return body(*host);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 NodeInputID createInput(NodeID node, ConnectionType type, const char* name,
                         NodeInputEventFunc* event, int table) {
-    Host* host = Host::active();
-    return host != nullptr ? host->nodes().createInput(node, type, name, event, table) : nullptr;
+    return guarded([&](Host& host) -> NodeInputID {
+        if (host.faults().failHere("a node input")) {
+            return nullptr;
+        }
+        return host.nodes().createInput(node, type, name, event, table);
+    });
 }
 
 extern "C" NodeInputID inputCreate1(NodeID node, ConnectionType type, const char* name,
@@ -89,8 +107,12 @@ extern "C" int inputCheck(NodeInputID input) {
 }
 
 extern "C" NodeOutputID outputCreate(NodeID node, ConnectionType type, const char* name) {
-    Host* host = Host::active();
-    return host != nullptr ? host->nodes().createOutput(node, type, name) : nullptr;
+    return guarded([&](Host& host) -> NodeOutputID {
+        if (host.faults().failHere("a node output")) {
+            return nullptr;
+        }
+        return host.nodes().createOutput(node, type, name);
+    });
 }
 
 extern "C" void outputDestroy(NodeID node, NodeOutputID output) {

@@ -35,7 +35,10 @@ void serve(Body&& body) noexcept {
 }
 
 extern "C" LWPanelID panCreate(const char* title, void*) {
-    return serve(LWPanelID{}, [&](LWPanelService& service) { return service.create(title); });
+    return serve(LWPanelID{}, [&](LWPanelService& service) {
+        return Host::active()->faults().failHere("a classic panel") ? LWPanelID{}
+                                                                    : service.create(title);
+    });
 }
 extern "C" void panDestroy(LWPanelID panel) {
     serve([&](LWPanelService& service) { service.destroy(panel); });

@@ -43,8 +43,10 @@ void serve(Body&& body) noexcept {
 }
 
 extern "C" LWXPanelID xpCreate(int type, LWXPanelControl* controls) {
-    return serve(LWXPanelID{},
-                 [&](XPanelService& service) { return service.create(type, controls); });
+    return serve(LWXPanelID{}, [&](XPanelService& service) {
+        return Host::active()->faults().failHere("an XPanel") ? LWXPanelID{}
+                                                              : service.create(type, controls);
+    });
 }
 extern "C" void xpDestroy(LWXPanelID panel) {
     serve([&](XPanelService& service) { service.destroyByModule(panel); });

@@ -21,8 +21,10 @@ Result onHost(Result none, Body&& body) noexcept {
 }
 
 LWVParmID create(int type, int textureType) {
-    return onHost(LWVParmID{nullptr},
-                  [&](Host& h) { return h.parameters().create(type, textureType); });
+    return onHost(LWVParmID{nullptr}, [&](Host& h) {
+        return h.faults().failHere("a parameter") ? LWVParmID{nullptr}
+                                                  : h.parameters().create(type, textureType);
+    });
 }
 void destroy(LWVParmID parm) {
     onHost(0, [&](Host& h) {
@@ -64,6 +66,9 @@ void setState(LWVParmID parm, int state) {
 
 LWChanGroupID createGroup(LWChanGroupID parent, const char* name) {
     return onHost(LWChanGroupID{nullptr}, [&](Host& h) {
+        if (h.faults().failHere("a channel group")) {
+            return LWChanGroupID{nullptr};
+        }
         return h.channelGroups().create(name != nullptr ? name : "", parent);
     });
 }

@@ -11,9 +11,16 @@ namespace {
 
 constexpr const char* typeNames[LWI_TYPE_COUNT] = {"object", "light", "camera", "bone"};
 
-// IDs start above 32 bits so that anything keeping only the low 32 bits of an ID shows; the
-// low four bits stay clear, as they are in a pointer.
-constexpr std::uint64_t idBase = 0x5100000000ull;
+// IDs are pointer-sized. Where a pointer is wider than 32 bits they start above 32 bits, so
+// that anything keeping only the low 32 bits of an ID shows; in a 32-bit build 0x51 is their top
+// byte. The low four bits stay clear, as they are in a pointer.
+#if UINTPTR_MAX > 0xFFFFFFFFu
+constexpr std::uintptr_t idBase = 0x5100000000u;
+#else
+constexpr std::uintptr_t idBase = 0x51000000u;
+#endif
+// The serials that fit above the base; a 32-bit build has some 180 million.
+constexpr std::uintptr_t lastSerial = (std::numeric_limits<std::uintptr_t>::max() - idBase) >> 4;
 
 bool validType(int type) {
     return type >= 0 && type < LWI_TYPE_COUNT;
@@ -213,8 +220,11 @@ void Scene::setFrame(LWFrame frame) {
 }
 
 LWItemID Scene::nextID() {
+    if (m_serial == lastSerial) {
+        throw std::length_error("the scene has handed out every item ID it has");
+    }
     ++m_serial;
-    return reinterpret_cast<LWItemID>(static_cast<std::uintptr_t>(idBase + (m_serial << 4)));
+    return reinterpret_cast<LWItemID>(idBase + (m_serial << 4));
 }
 
 SceneItem& Scene::addItem(int type, std::string name) {

@@ -165,7 +165,7 @@ private:
     std::vector<std::pair<LWFrame, LWItemID>> m_cameraRanges;
     std::vector<SurfaceDescription> m_surfaces;
     std::vector<MasterDescription> m_masters;
-    std::uint64_t m_serial = 0;
+    std::uintptr_t m_serial = 0;
     int m_samples = 1;
 };
 

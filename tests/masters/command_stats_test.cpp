@@ -365,6 +365,70 @@ TEST_P(CommandStatistics, AWriteThatFailsHalfwayLeavesTheOldFileWhole) {
 }
 #endif
 
+// Scratch files that processes left behind when they ended between writing and renaming go with
+// the next write; those of running processes, and files of the user's, stay.
+TEST_P(CommandStatistics, AWriteClearsTheScratchFilesOfEndedProcesses) {
+    // No system hands out a process number this large.
+    writeBytes(settings() / "CommandStats.txt.quarn-new-4294967296", "left by a crash");
+    writeBytes(settings() / "CommandStats.txt.new-5", "the user's");
+    writeBytes(settings() / "export.txt.quarn-new-4294967296", "another file's");
+    std::vector<std::string> kept = {"CommandStats.txt.new-5", "export.txt.quarn-new-4294967296"};
+#if !defined(_WIN32)
+    // The first process runs as long as the system does.
+    writeBytes(settings() / "CommandStats.txt.quarn-new-1", "being written");
+    kept.push_back("CommandStats.txt.quarn-new-1");
+#endif
+    commands({"Move"});
+    endRun();
+    EXPECT_EQ(bytesOf(countsFile()), fileOf({"1\tMove"}));
+    std::vector<std::string> others = othersIn(settings());
+    std::sort(others.begin(), others.end());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(others, kept);
+}
+
+#if !defined(_WIN32)
+// The counts file and an export reached through symbolic links: the links stay, their targets
+// take the content; a file that exists keeps its permissions.
+TEST_P(CommandStatistics, LinksStayLinksAndFilesKeepTheirPermissions) {
+    const fs::path elsewhere = settings() / "elsewhere";
+    fs::create_directory(elsewhere);
+    writeBytes(elsewhere / "counts.txt", "2\tOld\n");
+    fs::permissions(elsewhere / "counts.txt",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(fs::path("elsewhere") / "counts.txt", countsFile());
+    // A link to a file not made yet, through a second link.
+    const fs::path exported = settings() / "export.txt";
+    fs::create_symlink(elsewhere / "export-target.txt", settings() / "export-link.txt");
+    fs::create_symlink(settings() / "export-link.txt", exported);
+
+    commands({"Move"});
+    openPanel([&](host::LWPanelDriver& user) { user.chooseFile("Save...", exported.string()); });
+    endRun();
+    EXPECT_TRUE(fs::is_symlink(countsFile()));
+    EXPECT_EQ(fs::read_symlink(countsFile()), fs::path("elsewhere") / "counts.txt");
+    EXPECT_EQ(bytesOf(elsewhere / "counts.txt"), fileOf({"2\tOld", "1\tMove"}));
+    EXPECT_EQ(fs::status(elsewhere / "counts.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_TRUE(fs::is_symlink(exported));
+    EXPECT_TRUE(fs::is_symlink(settings() / "export-link.txt"));
+    EXPECT_EQ(bytesOf(elsewhere / "export-target.txt"), fileOf({"2\tOld", "1\tMove"}));
+    // Nothing else beside the targets: no scratch file stayed.
+    std::vector<std::string> there = othersIn(elsewhere);
+    std::sort(there.begin(), there.end());
+    EXPECT_EQ(there, (std::vector<std::string>{"counts.txt", "export-target.txt"}));
+}
+
+// A link that leads to itself cannot be written through: nothing is written, and it stays.
+TEST_P(CommandStatistics, ALinkThatLoopsIsLeftAsItIs) {
+    fs::create_symlink("CommandStats.txt", countsFile());
+    commands({"Move"});
+    endRun();
+    EXPECT_TRUE(fs::is_symlink(countsFile()));
+    EXPECT_TRUE(othersIn(settings()).empty());
+}
+#endif
+
 INSTANTIATE_TEST_SUITE_P(Flavours, CommandStatistics, ::testing::ValuesIn(flavourModules()),
                          [](const auto& flavour) {
                              return fs::path(flavour.param).stem().string() == "QuarnTools-mac"

@@ -22,28 +22,28 @@ struct Notifier {
     std::vector<std::string> order;
 };
 
+// The notifier of every flavour this build makes.
 std::vector<Notifier> notifiers() {
-#if defined(_WIN32)
-    const std::string windows = flavourModules().front();
-#else
-    const std::string windows = moduleFile("QuarnTools-windows");
-#endif
-    std::vector<Notifier> list = {
-        {windows,
-         "PlaySound",
-         "Quarn Render Audio Notifier",
-         {"QuarnCache", "QuarnChannelBlender", "QuarnColourBooster", "CommandStatistics",
-          "QuarnExSpotInfo", "QuarnSingleLambertNode", "MaterialBlender", "QuarnMaterialBooster",
-          "PlaySound", "QuarnScalarBooster", "SimpleColourCorrector", "QuarnTimeInfo"}}};
-#if !defined(_WIN32)
-    list.push_back({moduleFile("QuarnTools-mac"),
-                    "Growl",
-                    "Quarn Growl Notifier",
-                    {"MaterialBlender", "SimpleColourCorrector", "Growl", "CommandStatistics",
-                     "QuarnChannelBlender", "QuarnSingleLambertNode", "QuarnMaterialBooster",
-                     "QuarnColourBooster", "QuarnScalarBooster", "QuarnCache", "QuarnExSpotInfo",
-                     "QuarnTimeInfo"}});
-#endif
+    std::vector<Notifier> list;
+    for (const std::string& path : flavourModules()) {
+        if (path.find("QuarnTools-mac") != std::string::npos) {
+            list.push_back({path,
+                            "Growl",
+                            "Quarn Growl Notifier",
+                            {"MaterialBlender", "SimpleColourCorrector", "Growl",
+                             "CommandStatistics", "QuarnChannelBlender", "QuarnSingleLambertNode",
+                             "QuarnMaterialBooster", "QuarnColourBooster", "QuarnScalarBooster",
+                             "QuarnCache", "QuarnExSpotInfo", "QuarnTimeInfo"}});
+        } else {
+            list.push_back({path,
+                            "PlaySound",
+                            "Quarn Render Audio Notifier",
+                            {"QuarnCache", "QuarnChannelBlender", "QuarnColourBooster",
+                             "CommandStatistics", "QuarnExSpotInfo", "QuarnSingleLambertNode",
+                             "MaterialBlender", "QuarnMaterialBooster", "PlaySound",
+                             "QuarnScalarBooster", "SimpleColourCorrector", "QuarnTimeInfo"}});
+        }
+    }
     return list;
 }
 

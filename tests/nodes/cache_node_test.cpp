@@ -41,7 +41,7 @@ protected:
         host::Spot spot;
         spot.thread = thread;
         spot.bounces = depth;
-        spot.object = reinterpret_cast<LWItemID>(std::uintptr_t{0x5100000010});
+        spot.object = wideItemID(0x10);
         spot.polygonIndex = 3;
         spot.polygon = host::polygonHandle(spot.object, spot.polygonIndex);
         spot.position = {x, 2.0, 3.0};

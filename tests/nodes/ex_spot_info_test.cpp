@@ -66,12 +66,14 @@ TEST_F(ExSpotInfo, GivesObjectRaySourceAndPolygonWithTheLow32BitsOfWideIDs) {
     spot.raySource = host.scene().findByName(LWI_CAMERA, "Camera")->id;
     spot.polygonIndex = 1234;
     spot.polygon = host::polygonHandle(spot.object, spot.polygonIndex);
-    // The scene's IDs need more than 32 bits, so only their low bits can arrive.
-    ASSERT_NE(reinterpret_cast<std::uintptr_t>(spot.object) >> 31, 0u);
+    // Where IDs are wider, the scene's need more than 32 bits, so only their low bits can arrive.
+    if constexpr (sizeof(LWItemID) > 4) {
+        ASSERT_NE(reinterpret_cast<std::uintptr_t>(spot.object) >> 32, 0u);
+    }
     host::ModuleNode& info = node(server);
     EXPECT_EQ(facts(info, spot), (Numbers{low32(spot.object), low32(spot.raySource), 1234}));
     // An ID whose low 32 bits set the sign arrives as a negative number.
-    spot.object = reinterpret_cast<LWItemID>(std::uintptr_t{0x1FFFFFFF0});
+    spot.object = wideItemID(0xFFFFFFF0);
     spot.raySource = nullptr;
     EXPECT_EQ(facts(info, spot), (Numbers{-16, 0, 1234}));
 }

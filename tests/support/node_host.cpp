@@ -5,6 +5,14 @@
 
 namespace quarn::test {
 
+LWItemID wideItemID(std::uint32_t low) {
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    return reinterpret_cast<LWItemID>(std::uintptr_t{0x51} << 32 | low);
+#else
+    return reinterpret_cast<LWItemID>(std::uintptr_t{low});
+#endif
+}
+
 host::ConnectorValue constant(ConnectionType type, const std::vector<double>& numbers) {
     host::ConnectorValue value(type);
     if (type == LW_CONNECTION_INTEGER) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@
 #include "tests/support/paths.h"
 
 namespace quarn::test {
+
+// An item ID with the given low 32 bits and, where IDs are wider, bits above them as the host's
+// scene hands out, so that anything keeping only the low 32 bits of an ID shows.
+LWItemID wideItemID(std::uint32_t low);
 
 // A constant of a numeric connection type from its numbers (one, three or thirteen).
 host::ConnectorValue constant(ConnectionType type, const std::vector<double>& numbers);

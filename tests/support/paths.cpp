@@ -1,5 +1,6 @@
 #include "tests/support/paths.h"
 
+#include <cstdint>
 #include <filesystem>
 
 #if defined(_WIN32)
@@ -40,8 +41,11 @@ std::string moduleFile(const std::string& baseName) {
 std::vector<std::string> flavourModules() {
 #if defined(_WIN32)
     return {(std::filesystem::path(buildDirectory()) / "modules" / "QuarnTools.p").string()};
-#else
+#elif UINTPTR_MAX > 0xFFFFFFFFu
     return {moduleFile("QuarnTools-windows"), moduleFile("QuarnTools-mac")};
+#else
+    // The 32-bit build makes the mac flavour alone.
+    return {moduleFile("QuarnTools-mac")};
 #endif
 }
 

@@ -26,6 +26,7 @@ Verb addPanelCommand(CLI::App& app);
 Verb addEvalCommand(CLI::App& app);
 Verb addDumpCommand(CLI::App& app);
 Verb addMasterCommand(CLI::App& app);
+Verb addValidateCommand(CLI::App& app);
 // Native builds only: the renderer needs Embree.
 Verb addRenderCommand(CLI::App& app);
 Verb addDemoCommand(CLI::App& app);

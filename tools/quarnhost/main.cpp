@@ -16,7 +16,7 @@ int run(int argc, char** argv) {
     std::vector<quarn::tool::Verb> verbs = {
         quarn::tool::addListCommand(app),   quarn::tool::addPanelCommand(app),
         quarn::tool::addEvalCommand(app),   quarn::tool::addDumpCommand(app),
-        quarn::tool::addMasterCommand(app),
+        quarn::tool::addMasterCommand(app), quarn::tool::addValidateCommand(app),
     };
 #ifdef QUARN_HAVE_RENDER_COMMANDS
     verbs.push_back(quarn::tool::addRenderCommand(app));

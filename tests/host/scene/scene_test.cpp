@@ -101,10 +101,15 @@ TEST(Scene, RenumberingGivesEveryItemANewIDAndListsThePairs) {
     EXPECT_EQ(scene.renderCamera(0.0), scene.items(LWI_CAMERA).front()->id);
 }
 
-TEST(Scene, ItemIDsAreWiderThan32Bits) {
+TEST(Scene, ItemIDsAreWiderThan32BitsWhereAPointerIs) {
     host::Scene scene;
-    const LWItemID id = scene.addItem(LWI_OBJECT, "Wide").id;
-    EXPECT_GT(reinterpret_cast<std::uintptr_t>(id), 0xFFFFFFFFu);
+    const auto id = reinterpret_cast<std::uintptr_t>(scene.addItem(LWI_OBJECT, "Wide").id);
+    if constexpr (sizeof id > 4) {
+        EXPECT_GT(id, 0xFFFFFFFFu);
+    } else {
+        EXPECT_EQ(id >> 24, 0x51u);
+    }
+    EXPECT_EQ(id & 0xFu, 0u);
 }
 
 TEST(Scene, TimeAndFrameFollowEachOtherAtTheSceneRate) {

@@ -297,11 +297,16 @@ TEST_F(XPanels, TheAddressButtonOpensTheMakersAddress) {
     OpenedAddressProbe last{};
     opened(&last);
     EXPECT_EQ(last.count, 1);
-    EXPECT_STREQ(last.opener, "ShellExecuteA");
-    EXPECT_STREQ(last.operation, "open");
     EXPECT_EQ(std::string(last.address), driver.control(addressID).label);
-    EXPECT_STREQ(last.directory, "c:\\");
-    EXPECT_EQ(last.show, 5);
+    // The flavour the test module builds on decides how the platform is asked.
+    if (module->descriptor().sysMachine == LW_MACHINE_MACOSX_I386) {
+        EXPECT_STREQ(last.opener, "ICLaunchURL");
+    } else {
+        EXPECT_STREQ(last.opener, "ShellExecuteA");
+        EXPECT_STREQ(last.operation, "open");
+        EXPECT_STREQ(last.directory, "c:\\");
+        EXPECT_EQ(last.show, 5);
+    }
 #endif
 }
 

@@ -1,8 +1,11 @@
 // The scene, time, directory and item services, from the framework's side (linked in) against
 // the reference host's scene.
+#include <climits>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "host/core/host.h"
 #include "host/io/data_file.h"
@@ -12,6 +15,8 @@
 #include "plx/lightwave.h"
 #include "plx/scene.h"
 #include "plx/storage.h"
+#include "tests/support/hex_fixture.h"
+#include "tests/support/paths.h"
 
 namespace quarn::test {
 namespace {
@@ -82,6 +87,13 @@ TEST_F(SceneServices, APopUpWithNoneListsNoneAndTheLightsInHostOrder) {
     EXPECT_STREQ(without.popName(0), "Key");
     without.chooseRow(0);
     EXPECT_EQ(without.id(), lights[0]);
+
+    // Rows out of range, as a panel may hand them, choose nothing.
+    for (const int row : {-1, INT_MIN, 4, INT_MAX}) {
+        chooser.chooseRow(3);
+        chooser.chooseRow(row);
+        EXPECT_EQ(chooser.id(), nullptr) << row;
+    }
 }
 
 TEST_F(SceneServices, TheModellerShowsNoneOnEveryRow) {
@@ -134,6 +146,22 @@ TEST_F(SceneServices, AnItemWhoseNameIsGoneKeepsTheLow32BitsOfItsSavedID) {
     load(loaded, data);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(loaded.id()),
               reinterpret_cast<std::uintptr_t>(id) & 0xFFFFFFFFu);
+}
+
+// The fixtures of both forms, the same for every build: an ID with bit 31 set arrives whole
+// and unsigned whatever the width of a handle, and is written back byte for byte.
+TEST_F(SceneServices, ASavedItemIDReadsAndWritesTheSameInEveryBuild) {
+    const host::io::Bytes object = readHexFixture(dataFile("storage/item.qobj.hex"));
+    const host::io::Bytes scene = host::io::readFile(dataFile("storage/item.qscn"));
+    for (const auto& [form, data] :
+         {std::pair{host::io::Form::Object, object}, std::pair{host::io::Form::Scene, scene}}) {
+        SCOPED_TRACE(host::io::formName(form));
+        plx::LWItem loaded(LWI_OBJECT);
+        load(loaded, data);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(loaded.id()), std::uintptr_t{0xC0000010u});
+        EXPECT_EQ(loaded.type(), LWI_LIGHT);
+        EXPECT_EQ(save(loaded, form), data);
+    }
 }
 
 TEST_F(SceneServices, DirectoriesEndInTheSeparatorOfThePlatform) {

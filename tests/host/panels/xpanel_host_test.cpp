@@ -35,7 +35,8 @@ TEST(HintWalking, CountsArgumentsFromTheTagAndFollowsListsAndIncludes) {
         word(0x3D000103),
         &marker,
         word(0),
-        word(0xFFFFFFFF80000601ull),
+        // A negative 32-bit value, sign-extended to the word's width as the module hands it.
+        word(static_cast<std::uintptr_t>(static_cast<std::intptr_t>(std::int32_t{-2147482111}))),
         word(0),
     };
     const std::vector<host::Hint> hints = host::walkHints(list, 0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/core/host.h"
+#include "host/core/library_check.h"
 #include "tests/support/paths.h"
 
 namespace quarn::test {
@@ -73,6 +74,21 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"WrongVersion", moduleFile("bad_version"), "interface version is 2"},
         Refusal{"WrongMachine", moduleFile("bad_machine"), "machine code 0x999"}),
     [](const auto& param) { return std::string(param.param.name); });
+
+#if !defined(_WIN32)
+// A library of the other width is refused before the system loader sees it, saying both widths.
+TEST(Loader, RefusesALibraryOfTheOtherWidth) {
+    std::ifstream in(flavourModules().front(), std::ios::binary);
+    std::vector<unsigned char> bytes(std::istreambuf_iterator<char>(in), {});
+    ASSERT_GT(bytes.size(), 64u);
+    EXPECT_EQ(host::libraryFault(bytes.data(), bytes.size()), "");
+    const bool wide = sizeof(void*) > 4;
+    bytes[4] = wide ? 1 : 2; // the ELF class: 1 for 32-bit, 2 for 64-bit
+    EXPECT_EQ(host::libraryFault(bytes.data(), bytes.size()),
+              wide ? "a 32-bit library; this host loads 64-bit ones"
+                   : "a 64-bit library; this host loads 32-bit ones");
+}
+#endif
 
 TEST(Loader, LoadsEveryFlavourAndUnloadsCleanly) {
     host::Host host;

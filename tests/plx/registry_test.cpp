@@ -37,10 +37,11 @@ TEST(ModuleDescriptor, EveryFlavourStartsWithAClosedTable) {
 
 TEST(ModuleDescriptor, EachFlavourCarriesItsMachineCode) {
     Host host;
-    const auto modules = flavourModules();
-    EXPECT_EQ(host.load(modules.front()).descriptor().sysMachine, LW_MACHINE_WIN64);
-    if (modules.size() > 1) {
-        EXPECT_EQ(host.load(modules.back()).descriptor().sysMachine, LW_MACHINE_MACOSX_I386);
+    for (const std::string& path : flavourModules()) {
+        const bool mac = path.find("QuarnTools-mac") != std::string::npos;
+        EXPECT_EQ(host.load(path).descriptor().sysMachine,
+                  mac ? LW_MACHINE_MACOSX_I386 : LW_MACHINE_WIN64)
+            << path;
     }
 }
 

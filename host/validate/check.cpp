@@ -1,0 +1,171 @@
+#include "host/validate/check.h"
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+
+namespace quarn::host::validate {
+
+namespace {
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A finding is one line; what a module hands may hold line ends.
+std::string oneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    return text;
+}
+
+constexpr int maxFindings = 20;
+
+} // namespace
+
+const char* familyName(Family family) {
+    switch (family) {
+    case Family::Module:
+        return "module";
+    case Family::Instances:
+        return "instances";
+    case Family::Globals:
+        return "globals";
+    case Family::Persistence:
+        return "persistence";
+    case Family::Panels:
+        return "panels";
+    case Family::Nodes:
+        return "nodes";
+    case Family::Masters:
+        return "masters";
+    case Family::Faults:
+        return "faults";
+    }
+    return "?";
+}
+
+const std::vector<Family>& allFamilies() {
+    static const std::vector<Family> families = {
+        Family::Module, Family::Instances, Family::Globals, Family::Persistence,
+        Family::Panels, Family::Nodes,     Family::Masters, Family::Faults};
+    return families;
+}
+
+bool isHandlerClass(const std::string& hostClass) {
+    return endsWith(hostClass, "Handler");
+}
+
+bool isInterfaceClass(const std::string& hostClass) {
+    return endsWith(hostClass, "Interface");
+}
+
+bool hasHandler(const ServerClasses& server) {
+    return !server.handlerClass().empty();
+}
+
+bool ServerClasses::has(const std::string& hostClass) const {
+    for (const std::string& each : classes) {
+        if (each == hostClass) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string ServerClasses::handlerClass() const {
+    for (const std::string& each : classes) {
+        if (isHandlerClass(each)) {
+            return each;
+        }
+    }
+    return {};
+}
+
+std::string ServerClasses::interfaceClass() const {
+    for (const std::string& each : classes) {
+        if (isInterfaceClass(each)) {
+            return each;
+        }
+    }
+    return {};
+}
+
+CheckRun::CheckRun(std::string modulePath, ServerClasses server, std::uint64_t seed, int level,
+                   const std::string& checkId)
+    : m_modulePath(std::move(modulePath)), m_server(std::move(server)), m_seed(seed),
+      m_level(level), m_random(seed, checkId, m_server.name) {}
+
+int CheckRun::scaled(int atLevel1, int atLevel10) const {
+    if (m_level <= 1) {
+        return atLevel1;
+    }
+    if (m_level >= 10) {
+        return atLevel10;
+    }
+    // Geometric between the two ends, so that each level multiplies the work alike.
+    const double fraction = (m_level - 1) / 9.0;
+    return static_cast<int>(
+        std::lround(atLevel1 * std::pow(static_cast<double>(atLevel10) / atLevel1, fraction)));
+}
+
+void CheckRun::step(const std::string& what) {
+    std::fprintf(stderr, "%s%s\n", stepPrefix, oneLine(what).c_str());
+    std::fflush(stderr);
+}
+
+void CheckRun::fail(const std::string& what) {
+    ++m_failures;
+    if (m_failures <= maxFindings) {
+        std::fprintf(stdout, "%s%s\n", findingPrefix, oneLine(what).c_str());
+    } else if (m_failures == maxFindings + 1) {
+        std::fprintf(stdout, "%s(further findings left out)\n", findingPrefix);
+    }
+    std::fflush(stdout);
+}
+
+int runCheckHere(const Check& check, CheckRun& run) {
+    try {
+        check.run(run);
+    } catch (const NotApplicable& reason) {
+        if (!run.failed()) {
+            std::fprintf(stdout, "%s%s\n", notApplicablePrefix, oneLine(reason.what()).c_str());
+            std::fflush(stdout);
+            return VerdictNotApplicable;
+        }
+    } catch (const std::exception& error) {
+        run.fail(std::string("the check stopped: ") + error.what());
+    } catch (...) {
+        run.fail("the check stopped on an exception that is not a standard one");
+    }
+    return run.failed() ? VerdictFail : VerdictPass;
+}
+
+const std::vector<Check>& allChecks() {
+    static const std::vector<Check> checks = [] {
+        std::vector<Check> all;
+        for (auto part : {moduleChecks, instanceChecks, globalChecks, persistenceChecks,
+                          panelChecks, nodeChecks, masterChecks, faultChecks}) {
+            for (Check& check : part()) {
+                all.push_back(check);
+            }
+        }
+        return all;
+    }();
+    return checks;
+}
+
+const Check* findCheck(const std::string& id) {
+    for (const Check& check : allChecks()) {
+        if (id == check.id) {
+            return &check;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace quarn::host::validate

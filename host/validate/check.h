@@ -1,0 +1,111 @@
+// The validator's checks: each proves one part of the host's contract for one server (or for
+// the module as a whole), runs alone in a child process, and is replayed by its name, server
+// and seed.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/validate/random.h"
+
+namespace quarn::host::validate {
+
+enum class Family { Module, Instances, Globals, Persistence, Panels, Nodes, Masters, Faults };
+
+const char* familyName(Family family);
+const std::vector<Family>& allFamilies();
+
+// Host classes by the end of their names: a handler class makes instances, an interface class
+// shows an instance's panel.
+bool isHandlerClass(const std::string& hostClass);
+bool isInterfaceClass(const std::string& hostClass);
+
+// A server of the module as its table lists it: its name and the host classes it has.
+struct ServerClasses {
+    std::string name;
+    std::vector<std::string> classes;
+
+    bool has(const std::string& hostClass) const;
+    // A class whose name ends in "Handler": its instances are made through the instance table.
+    std::string handlerClass() const;
+    // A class whose name ends in "Interface": its panel.
+    std::string interfaceClass() const;
+};
+
+// Whether the server has a handler class: what every check of instances needs.
+bool hasHandler(const ServerClasses& server);
+
+// A check stops early because what it proves does not apply (a server without a panel).
+class NotApplicable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One check as it runs in its child: what it is about, its random numbers, and what it found.
+class CheckRun {
+public:
+    CheckRun(std::string modulePath, ServerClasses server, std::uint64_t seed, int level,
+             const std::string& checkId);
+
+    const std::string& modulePath() const { return m_modulePath; }
+    const ServerClasses& server() const { return m_server; }
+    std::uint64_t seed() const { return m_seed; }
+    int level() const { return m_level; }
+    Random& random() { return m_random; }
+
+    // A number of rounds that grows with the level: low at level 1, high at level 10.
+    int scaled(int atLevel1, int atLevel10) const;
+
+    // What the check is doing now; written at once, so that a crash names its step.
+    void step(const std::string& what);
+    // A finding. The check goes on (later findings may say more) up to a limit.
+    void fail(const std::string& what);
+    bool failed() const { return m_failures > 0; }
+
+private:
+    std::string m_modulePath;
+    ServerClasses m_server;
+    std::uint64_t m_seed;
+    int m_level;
+    Random m_random;
+    int m_failures = 0;
+};
+
+struct Check {
+    const char* id; // "family.name"
+    Family family;
+    // One line: what passing proves.
+    const char* proves;
+    // Whether it applies to a server with these classes; module-wide checks get an empty name.
+    bool (*applies)(const ServerClasses& server);
+    void (*run)(CheckRun& run);
+    // Module-wide: runs once per module, not per server.
+    bool moduleWide = false;
+};
+
+// Every check, in the order they run and are listed.
+const std::vector<Check>& allChecks();
+const Check* findCheck(const std::string& id);
+
+// The checks of each family (one file each).
+std::vector<Check> moduleChecks();
+std::vector<Check> instanceChecks();
+std::vector<Check> globalChecks();
+std::vector<Check> persistenceChecks();
+std::vector<Check> panelChecks();
+std::vector<Check> nodeChecks();
+std::vector<Check> masterChecks();
+std::vector<Check> faultChecks();
+
+// What a child answers: its exit code says the verdict; findings are lines on standard output.
+enum ChildVerdict { VerdictPass = 0, VerdictFail = 10, VerdictNotApplicable = 11 };
+constexpr const char* findingPrefix = "finding: ";
+constexpr const char* notApplicablePrefix = "not applicable: ";
+constexpr const char* stepPrefix = "step: ";
+
+// Runs one check in this process, catching what escapes it; answers the verdict.
+int runCheckHere(const Check& check, CheckRun& run);
+
+} // namespace quarn::host::validate

@@ -1,0 +1,27 @@
+// What the two platforms' children share: what a child printed, kept within bounds, and the
+// platform's words for how a child ended.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace quarn::host::validate {
+
+class BoundedOutput {
+public:
+    void append(const char* data, std::size_t size);
+    std::string take();
+
+private:
+    static constexpr std::size_t headLimit = 2u << 20;
+    static constexpr std::size_t tailLimit = 1u << 20;
+    std::string m_head;
+    std::string m_tail;
+    bool m_cut = false;
+};
+
+// How this platform words an exit code and a signal (child_process_posix.cpp, _win32.cpp).
+std::string exitText(long code);
+std::string signalText(long code);
+
+} // namespace quarn::host::validate

@@ -1,0 +1,54 @@
+#include "host/validate/child_process.h"
+
+#include <algorithm>
+
+#include "host/validate/child_output.h"
+
+namespace quarn::host::validate {
+
+std::string ChildOutcome::describe() const {
+    switch (end) {
+    case End::Exited:
+        return exitText(code);
+    case End::Signalled:
+        return signalText(code);
+    case End::TimedOut:
+        return "no end within the time limit (killed)";
+    case End::NotStarted:
+        return "not started";
+    }
+    return "unknown end";
+}
+
+void BoundedOutput::append(const char* data, std::size_t size) {
+    if (m_head.size() < headLimit) {
+        const std::size_t taken = std::min(size, headLimit - m_head.size());
+        m_head.append(data, taken);
+        data += taken;
+        size -= taken;
+    }
+    if (size == 0) {
+        return;
+    }
+    m_tail.append(data, size);
+    if (m_tail.size() > 2 * tailLimit) {
+        m_tail.erase(0, m_tail.size() - tailLimit);
+        m_cut = true;
+    }
+}
+
+std::string BoundedOutput::take() {
+    if (m_tail.size() > tailLimit) {
+        m_tail.erase(0, m_tail.size() - tailLimit);
+        m_cut = true;
+    }
+    std::string all = std::move(m_head);
+    if (m_cut) {
+        all += "\n[... output cut ...]\n";
+    }
+    all += m_tail;
+    m_tail.clear();
+    return all;
+}
+
+} // namespace quarn::host::validate

@@ -1,0 +1,176 @@
+// Instances: made and destroyed again and again, copied, described, and told of items and
+// their renumbering.
+#include <algorithm>
+#include <cstring>
+
+#include "host/validate/check.h"
+#include "host/validate/panel_play.h"
+#include "host/validate/subject.h"
+#include "host/validate/watched_io.h"
+
+namespace quarn::host::validate {
+
+namespace {
+
+std::string describeOnce(Instance& instance) {
+    if (instance.funcs().descln == nullptr) {
+        return "(no description function)";
+    }
+    const char* line = instance.funcs().descln(instance.handle());
+    return line != nullptr ? std::string(line, ::strnlen(line, 4096)) : "(null)";
+}
+
+void lifeCycle(CheckRun& check) {
+    HostRun run(check.modulePath());
+    const int rounds = check.scaled(3, 50);
+    for (int round = 0; round < rounds; ++round) {
+        check.step("create and destroy, round " + std::to_string(round + 1));
+        std::unique_ptr<Instance> instance;
+        try {
+            instance = makeInstance(run, check.server());
+        } catch (const CreationFailed& refusal) {
+            check.fail(std::string("creation was refused: ") + refusal.what());
+            return;
+        }
+        checkDescription(check, *instance);
+        const std::string first = describeOnce(*instance);
+        if (describeOnce(*instance) != first) {
+            check.fail("the description line changes between two calls with nothing changed");
+        }
+    }
+    // Several alive at once, destroyed in a random order.
+    check.step("several instances alive at once");
+    std::vector<std::unique_ptr<Instance>> alive;
+    const int count = check.scaled(3, 16);
+    for (int i = 0; i < count; ++i) {
+        alive.push_back(makeInstance(run, check.server()));
+    }
+    while (!alive.empty()) {
+        const auto at = static_cast<std::size_t>(
+            check.random().between(0, static_cast<std::int64_t>(alive.size()) - 1));
+        alive.erase(alive.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    run.unload();
+}
+
+void copyOnto(CheckRun& check) {
+    HostRun run(check.modulePath());
+    const int rounds = check.scaled(2, 20);
+    for (int round = 0; round < rounds; ++round) {
+        check.step("a source with random settings, round " + std::to_string(round + 1));
+        auto source = needInstance(run, check.server());
+        if (source->funcs().copy == nullptr) {
+            throw NotApplicable("the server has no copy function");
+        }
+        randomiseSettings(check, run, *source);
+        const Saved original = saveWatched(source->funcs(), source->handle(), io::Form::Object);
+        auto copy = makeInstance(run, check.server());
+        check.step("copy onto a fresh instance");
+        if (const LWError error = copy->funcs().copy(copy->handle(), source->handle())) {
+            check.fail(std::string("copy answered: ") +
+                       (error[0] != '\0' ? error : "(an empty error text)"));
+            continue;
+        }
+        check.step("the source destroyed first, then the copy used");
+        source.reset();
+        const Saved copied = saveWatched(copy->funcs(), copy->handle(), io::Form::Object);
+        if (copied.bytes != original.bytes) {
+            check.fail("the copy saves other settings than its source did (round " +
+                       std::to_string(round + 1) + ")");
+        }
+        exercise(check, run, *copy);
+    }
+    run.unload();
+}
+
+// An item ID that no scene holds: the host's IDs are pointer-sized words.
+LWItemID randomId(Random& random) {
+    return reinterpret_cast<LWItemID>(static_cast<std::uintptr_t>(random.next() | 1u));
+}
+
+// Reads the item list, bounded: a list that is not closed within reason is a finding.
+std::vector<LWItemID> usedItems(CheckRun& check, const Instance& instance) {
+    std::vector<LWItemID> items;
+    const LWItemID* list = instance.items()->useItems(instance.handle());
+    if (list == nullptr) {
+        return items;
+    }
+    for (std::size_t i = 0; list[i] != nullptr; ++i) {
+        if (i >= 100000) {
+            check.fail("the list of used items is not closed within 100000 entries");
+            break;
+        }
+        items.push_back(list[i]);
+    }
+    return items;
+}
+
+void itemUse(CheckRun& check) {
+    HostRun run(check.modulePath());
+    auto instance = needInstance(run, check.server());
+    if (instance->items() == nullptr) {
+        throw NotApplicable("the server filled no item table");
+    }
+    Random& random = check.random();
+    const int rounds = check.scaled(4, 60);
+    for (int round = 0; round < rounds; ++round) {
+        check.step("use items and change IDs, round " + std::to_string(round + 1));
+        const std::vector<LWItemID> used = usedItems(check, *instance);
+        std::vector<LWItemID> pairs;
+        auto add = [&pairs](LWItemID from, LWItemID to) {
+            pairs.push_back(from);
+            pairs.push_back(to);
+        };
+        for (const LWItemID id : used) {
+            add(id, randomId(random));
+        }
+        const LWItemID a = randomId(random);
+        const LWItemID b = randomId(random);
+        const LWItemID c = randomId(random);
+        switch (round % 3) {
+        case 0: // a swap
+            add(a, b);
+            add(b, a);
+            break;
+        case 1: // a chain
+            add(a, b);
+            add(b, c);
+            break;
+        default: // an item removed: renumbered to null
+            add(a, nullptr);
+            break;
+        }
+        pairs.push_back(nullptr);
+        pairs.push_back(nullptr);
+        if (instance->items()->changeID != nullptr) {
+            instance->items()->changeID(instance->handle(), pairs.data());
+        }
+        // The scene renumbers its own items too, which reaches every node of the graph.
+        run.host().renumberItems();
+    }
+    check.step("used after the renumbering");
+    exercise(check, run, *instance);
+    instance.reset();
+    run.unload();
+}
+
+} // namespace
+
+std::vector<Check> instanceChecks() {
+    return {
+        {"instances.life-cycle", Family::Instances,
+         "instances are made and destroyed again and again, several alive at once, with a sound "
+         "description line",
+         hasHandler, lifeCycle},
+        {"instances.copy", Family::Instances,
+         "a copy made onto a fresh instance carries its source's settings and lives on after the "
+         "source is gone",
+         hasHandler, copyOnto},
+        {"instances.items", Family::Instances,
+         "the list of used items is closed, and renumbering with random IDs, swaps, chains and "
+         "removals is taken",
+         hasHandler, itemUse},
+    };
+}
+
+} // namespace quarn::host::validate

@@ -1,0 +1,204 @@
+// Masters: every event a host may send, with random and null data, a flood of commands, and
+// the files a master keeps left readable and whole for the next run.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/masters/master_service.h"
+#include "host/validate/check.h"
+#include "host/validate/subject.h"
+#include "hostapi/lwmaster.h"
+
+namespace quarn::host::validate {
+
+namespace {
+
+bool isMaster(const ServerClasses& server) {
+    return server.has(LWMASTER_HANDLER_CLASS);
+}
+
+std::string randomCommand(Random& random) {
+    static const char* const words[] = {"AddNull",      "LoadScene", "SaveScene",
+                                        "Render",       "MoveTool",  "ToggleBoundingBoxThreshold",
+                                        "GoToFrame 12", "Undo",      "ItemProperties"};
+    switch (random.between(0, 5)) {
+    case 0:
+        return "";
+    case 1:
+        return std::string(static_cast<std::size_t>(random.between(1000, 9000)), 'C');
+    case 2: {
+        std::string odd;
+        const auto length = random.between(1, 40);
+        for (std::int64_t i = 0; i < length; ++i) {
+            odd += static_cast<char>(random.between(1, 255));
+        }
+        return odd;
+    }
+    case 3:
+        return "Command\twith\ttabs\nand a line end";
+    default:
+        return random.pick(words);
+    }
+}
+
+void deliverEvents(CheckRun& check, MasterInstance& master, int count) {
+    Random& random = check.random();
+    static const int known[] = {LWEVENT_COMMAND,        LWEVENT_FRAME_RENDER_START,
+                                LWEVENT_FRAME_RENDERED, LWEVENT_RENDER_START,
+                                LWEVENT_RENDER_DONE,    LWEVENT_SCENE_LOADED,
+                                LWEVENT_SCENE_SAVED};
+    for (int i = 0; i < count; ++i) {
+        int code = 0;
+        switch (random.between(0, 3)) {
+        case 0:
+            code = static_cast<int>(random.between(LWEVENT_NOTIFY_FIRST, LWEVENT_NOTIFY_LAST));
+            break;
+        case 1:
+            code = static_cast<int>(random.next());
+            break;
+        case 2:
+            code = static_cast<int>(random.between(-2, 300));
+            break;
+        default:
+            code = random.pick(known);
+            break;
+        }
+        if (!master.wants(code)) {
+            continue;
+        }
+        std::string text = randomCommand(random);
+        void* data = nullptr;
+        switch (random.between(0, 2)) {
+        case 0:
+            break; // null data
+        case 1:
+            data = text.data();
+            break;
+        default:
+            data = code == LWEVENT_FRAME_RENDERED
+                       ? reinterpret_cast<void*>(
+                             static_cast<std::intptr_t>(random.between(-5, 100000)))
+                       : text.data();
+            break;
+        }
+        check.step("event " + std::to_string(code) +
+                   (data == nullptr ? " with null data" : " with data"));
+        master.deliver(code, data, nullptr);
+    }
+}
+
+void events(CheckRun& check) {
+    HostRun run(check.modulePath());
+    auto instance = needInstance(run, check.server());
+    MasterInstance& master = *instance->master();
+    check.step("every notification with null data");
+    for (int code = LWEVENT_NOTIFY_FIRST; code <= LWEVENT_NOTIFY_LAST; ++code) {
+        if (master.wants(code)) {
+            master.deliver(code, nullptr, nullptr);
+        }
+    }
+    master.deliver(LWEVENT_COMMAND, nullptr, nullptr);
+    deliverEvents(check, master, check.scaled(200, 5000));
+    check.step("a flood of commands");
+    const int flood = check.scaled(2000, 100000);
+    for (int i = 0; i < flood; ++i) {
+        std::string command = randomCommand(check.random());
+        master.deliver(LWEVENT_COMMAND, command.data(), nullptr);
+    }
+    instance.reset();
+    run.unload();
+}
+
+// Every file below the folder, with its bytes.
+std::map<std::string, std::string> filesBelow(CheckRun& check,
+                                              const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (!it->is_regular_file()) {
+            continue;
+        }
+        std::ifstream file(it->path(), std::ios::binary);
+        if (!file) {
+            check.fail("the master left '" + it->path().filename().string() +
+                       "', which cannot be read");
+            continue;
+        }
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        files[std::filesystem::relative(it->path(), folder).generic_string()] = bytes.str();
+    }
+    return files;
+}
+
+void keptFiles(CheckRun& check) {
+    // Two runs of the host over the same folders: what the first keeps, the second reads.
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("quarn-validate-" + std::to_string(stamp) + "-" +
+                                                  std::to_string(check.random().next() % 100000));
+    auto directories = [&root] {
+        Directories folders;
+        for (const std::string& kind : Directories::kinds()) {
+            const auto path = root / kind;
+            std::filesystem::create_directories(path);
+            folders.set(kind, path.string());
+        }
+        return folders;
+    };
+    struct Cleanup {
+        std::filesystem::path root;
+        ~Cleanup() {
+            std::error_code ignored;
+            std::filesystem::remove_all(root, ignored);
+        }
+    } cleanup{root};
+
+    std::map<std::string, std::string> kept;
+    const int runs = check.scaled(2, 6);
+    for (int round = 0; round < runs; ++round) {
+        check.step("a host run keeping its files, round " + std::to_string(round + 1));
+        HostRun run(check.modulePath());
+        run.host().setDirectories(directories());
+        run.host().messages().clear();
+        {
+            auto instance = needInstance(run, check.server());
+            deliverEvents(check, *instance->master(), check.scaled(100, 2000));
+            exercise(check, run, *instance);
+        }
+        if (round > 0) {
+            for (const Message& message : run.host().messages().errors()) {
+                check.fail("reading what the last run kept, the master reported: " + message.first +
+                           " " + message.second);
+            }
+        }
+        run.unload();
+        kept = filesBelow(check, root);
+    }
+    for (const auto& [name, bytes] : kept) {
+        const auto base = std::filesystem::path(name).filename().string();
+        if (base.find(".tmp") != std::string::npos || base.find('~') != std::string::npos) {
+            check.fail("the master left a scratch file '" + name + "' behind");
+        }
+    }
+}
+
+} // namespace
+
+std::vector<Check> masterChecks() {
+    return {
+        {"masters.events", Family::Masters,
+         "random event codes with random and null data, and a flood of commands, are taken",
+         isMaster, events},
+        {"masters.files", Family::Masters,
+         "the files a master keeps are readable and whole after each run, the next run reads them "
+         "without complaint, "
+         "and no scratch file stays behind",
+         isMaster, keptFiles},
+    };
+}
+
+} // namespace quarn::host::validate

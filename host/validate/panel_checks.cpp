@@ -1,0 +1,249 @@
+// Panels as the user plays them: XPanels of nodes and masters, and the classic panels masters
+// open from their options.
+#include <climits>
+#include <cmath>
+#include <limits>
+
+#include "host/masters/master_service.h"
+#include "host/nodes/node_graph.h"
+#include "host/panels/lwpanel_driver.h"
+#include "host/scene/illumination.h"
+#include "host/validate/check.h"
+#include "host/validate/node_probe.h"
+#include "host/validate/panel_play.h"
+#include "host/validate/subject.h"
+
+namespace quarn::host::validate {
+
+namespace {
+
+bool hasInterface(const ServerClasses& server) {
+    return !server.interfaceClass().empty() && !server.handlerClass().empty();
+}
+
+std::vector<ControlValue> hostileValues(const XPanelDriver& driver,
+                                        const XPanelControlRecord& control) {
+    std::vector<ControlValue> values;
+    switch (control.layout()) {
+    case ValueLayout::Integer: {
+        const int count = static_cast<int>(driver.entries(control.id).size());
+        for (const int value : {-1, INT_MIN, INT_MAX, count, count + 1, 2}) {
+            values.emplace_back(value);
+        }
+        break;
+    }
+    case ValueLayout::Number:
+        for (const double number : hostileNumbers()) {
+            values.emplace_back(number);
+        }
+        values.emplace_back(-1.0);
+        break;
+    case ValueLayout::Triple:
+        for (const double number : hostileNumbers()) {
+            values.emplace_back(std::array<double, 3>{number, number, number});
+        }
+        break;
+    case ValueLayout::Text:
+        values.emplace_back(std::string());
+        values.emplace_back(std::string(10000, 'x'));
+        values.emplace_back(std::string("%s%n\\\"\t"));
+        break;
+    default:
+        break;
+    }
+    return values;
+}
+
+bool sameValue(const ControlValue& set, const ControlValue& shown) {
+    if (const auto* number = std::get_if<double>(&set)) {
+        const auto* back = std::get_if<double>(&shown);
+        return back != nullptr && (*back == *number || (std::isnan(*back) && std::isnan(*number)));
+    }
+    return set == shown;
+}
+
+// Has a node evaluate every output once, so that what the panel let in is used.
+void evaluateNode(CheckRun& check, Instance& instance) {
+    if (ModuleNode* node = instance.node()) {
+        check.step("the node evaluated after the panel's values");
+        renderOnce(check, *node, LW_RENDER_MODE_FINAL);
+    }
+}
+
+void reportPanelFaults(CheckRun& check, HostRun& run) {
+    for (const std::string& fault : run.host().xpanels().faults()) {
+        check.fail("the host refused a panel call: " + fault);
+    }
+    for (const std::string& fault : run.host().lwpanels().faults()) {
+        check.fail("the host refused a classic panel call: " + fault);
+    }
+}
+
+void playXPanel(CheckRun& check) {
+    HostRun run(check.modulePath());
+    auto instance = needInstance(run, check.server());
+    auto open = std::make_unique<OpenPanel>(run, check.server(), *instance);
+    if (open->panel() == nullptr) {
+        throw NotApplicable("the server shows no XPanel");
+    }
+    const int rounds = check.scaled(2, 25);
+    {
+        XPanelDriver driver = open->driver();
+        for (int round = 0; round < rounds; ++round) {
+            for (const XPanelControlRecord& control : driver.panel().controls) {
+                if (control.click != nullptr ||
+                    std::holds_alternative<std::monostate>(driver.shown(control.id))) {
+                    continue;
+                }
+                const ControlValue value = randomValidValue(check.random(), driver, control);
+                if (std::holds_alternative<std::monostate>(value)) {
+                    continue;
+                }
+                check.step("control '" + control.label + "' set to " + valueText(value));
+                driver.set(control.id, value);
+                const ControlValue shown = driver.shown(control.id);
+                if (!sameValue(value, shown)) {
+                    check.fail("control '" + control.label + "' was set to " + valueText(value) +
+                               " but shows " + valueText(shown));
+                }
+            }
+        }
+        check.step("every control drawn");
+        for (const XPanelControlRecord& control : driver.panel().controls) {
+            if (control.draw != nullptr) {
+                driver.drawControl(control.id, 120, 60);
+            }
+        }
+    }
+    check.step("closed and reopened");
+    std::map<unsigned int, std::string> before = shownSettings(run, open->driver());
+    open->close();
+    open = std::make_unique<OpenPanel>(run, check.server(), *instance);
+    if (open->panel() == nullptr) {
+        check.fail("the panel does not open a second time");
+        return;
+    }
+    std::map<unsigned int, std::string> after = shownSettings(run, open->driver());
+    for (const auto& [id, text] : before) {
+        if (after.count(id) != 0 && after[id] != text) {
+            check.fail("control " + std::to_string(id) + " showed " + text +
+                       " before the panel closed and " + after[id] + " once reopened");
+        }
+    }
+    {
+        XPanelDriver driver = open->driver();
+        for (const XPanelControlRecord& control : driver.panel().controls) {
+            if (std::holds_alternative<std::monostate>(driver.shown(control.id))) {
+                continue;
+            }
+            for (const ControlValue& value : hostileValues(driver, control)) {
+                check.step("control '" + control.label + "' given " + valueText(value));
+                driver.set(control.id, value);
+                driver.shown(control.id);
+                driver.shownText(control.id);
+            }
+        }
+        evaluateNode(check, *instance);
+        check.step("every button pressed");
+        for (const XPanelControlRecord& control : driver.panel().controls) {
+            if (control.click != nullptr) {
+                check.step("button '" + control.label + "' pressed");
+                driver.click(control.id);
+            }
+        }
+        for (const XPanelControlRecord& control : driver.panel().controls) {
+            for (int event = 0; event <= 4; ++event) {
+                driver.notify(control.id, control.id, event);
+            }
+        }
+    }
+    open->close();
+    evaluateNode(check, *instance);
+    instance.reset();
+    reportPanelFaults(check, run);
+    run.unload();
+}
+
+void playClassicPanel(CheckRun& check) {
+    HostRun run(check.modulePath());
+    auto instance = needInstance(run, check.server());
+    MasterInstance* master = instance->master();
+    if (master == nullptr) {
+        throw NotApplicable("classic panels are opened by masters' options");
+    }
+    bool opened = false;
+    int pressed = 0;
+    const std::string exportPath =
+        (run.host().directories().ensure("Settings") / "validate-export.txt").string();
+    const int rounds = check.scaled(2, 10);
+    for (int round = 0; round < rounds; ++round) {
+        const bool cancel = round % 2 == 1;
+        run.host().lwpanels().setUser([&](LWPanelDriver& user) {
+            opened = true;
+            for (ClassicControlRecord* control : user.panel().controls) {
+                const std::string label = control->label;
+                check.step("classic control '" + label + "'");
+                if (control->kind == ClassicControlKind::ListBox) {
+                    user.rows(*control);
+                } else if (control->kind == ClassicControlKind::SaveButton) {
+                    user.chooseFile(label, exportPath);
+                    ++pressed;
+                } else {
+                    user.click(label);
+                    ++pressed;
+                }
+                if (user.closed()) {
+                    return;
+                }
+            }
+            user.draw();
+            if (cancel) {
+                user.cancel();
+            } else {
+                user.close();
+            }
+        });
+        check.step("options opened, round " + std::to_string(round + 1));
+        const OptionsResult result = run.host().masters().options(*master);
+        if (result.xpanel != nullptr) {
+            run.host().xpanels().destroy(result.xpanel);
+        }
+        if (const std::exception_ptr failure = run.host().lwpanels().takeUserFailure()) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception& error) {
+                check.fail(std::string("playing the classic panel failed: ") + error.what());
+            }
+        }
+        if (!result.error.empty()) {
+            check.fail("the options answered: " + result.error);
+        }
+    }
+    if (!opened) {
+        throw NotApplicable("the options open no classic panel");
+    }
+    instance.reset();
+    reportPanelFaults(check, run);
+    run.unload();
+}
+
+} // namespace
+
+std::vector<Check> panelChecks() {
+    return {
+        {"panels.xpanel", Family::Panels,
+         "every control of the XPanel takes random valid values and shows them back, survives NaN, "
+         "infinities, huge, "
+         "negative and out-of-range values, draws, and keeps its values when the panel closes and "
+         "reopens; every "
+         "button can be pressed",
+         hasInterface, playXPanel},
+        {"panels.classic", Family::Panels,
+         "the classic panel of a master's options opens, lists, takes every button and file "
+         "choice, draws, closes and "
+         "cancels, again and again",
+         hasInterface, playClassicPanel},
+    };
+}
+
+} // namespace quarn::host::validate

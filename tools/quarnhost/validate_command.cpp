@@ -1,0 +1,204 @@
+// quarnhost validate: every server of any module put through the host's whole contract, each
+// check in a child process of its own with a watchdog, at a level of thoroughness and under a
+// printed seed that replays the run.
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <random>
+
+#include "host/validate/child_process.h"
+#include "host/validate/runner.h"
+#include "tools/quarnhost/commands.h"
+#include "tools/quarnhost/validate_report.h"
+
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+namespace quarn::tool {
+
+namespace validate = host::validate;
+
+namespace {
+
+struct ValidateOptions {
+    validate::Options run;
+    std::string seedText;
+    bool json = false;
+    std::string junit;
+    // The child's side; hidden from the help.
+    bool childList = false;
+    std::string childCheck;
+    std::string childServer;
+    std::string childClasses;
+};
+
+std::vector<std::string> splitList(const std::string& text) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = text.find(',', start);
+        const std::string part =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!part.empty()) {
+            parts.push_back(part);
+        }
+        if (comma == std::string::npos) {
+            break;
+        }
+        start = comma + 1;
+    }
+    return parts;
+}
+
+int runChild(ValidateOptions& options) {
+    const std::string& module = options.run.modules.front();
+    if (options.childList) {
+        return validate::listServersHere(module);
+    }
+    validate::ServerClasses server{options.childServer, splitList(options.childClasses)};
+    return validate::runOneHere(module, options.childCheck, server, options.run.seed,
+                                options.run.level);
+}
+
+int runValidate(ValidateOptions& options) {
+    if (!options.childCheck.empty() || options.childList) {
+        return runChild(options);
+    }
+    validate::Options& run = options.run;
+    if (options.seedText.empty()) {
+        run.seed = std::random_device{}() % 1000000000u;
+    } else {
+        try {
+            run.seed = std::stoull(options.seedText);
+        } catch (const std::exception&) {
+            std::fprintf(stderr, "quarnhost: --seed '%s' is not a whole number\n",
+                         options.seedText.c_str());
+            return 2;
+        }
+    }
+    for (const std::string& pattern : run.only) {
+        bool known = false;
+        for (const validate::Check& check : validate::allChecks()) {
+            known = known || validate::matches(pattern, check.id);
+        }
+        if (!known) {
+            std::fprintf(stderr, "quarnhost: --only '%s' names no check (see docs/validate.md)\n",
+                         pattern.c_str());
+            return 2;
+        }
+    }
+    std::ostream& out = options.json ? std::cerr : std::cout;
+    out << "quarnhost validate: level " << run.level << ", seed " << run.seed;
+    if (run.repeat > 1) {
+        out << " to " << run.seed + static_cast<std::uint64_t>(run.repeat) - 1;
+    }
+    out << ", " << run.jobs << " job(s), " << validate::timeoutFor(run) << " s a check at most\n"
+        << std::flush;
+
+    const validate::ChildCommand command{validate::currentProgram(), {"validate"}};
+    std::vector<validate::ModulePlan> plans;
+    for (const std::string& module : run.modules) {
+        plans.push_back(validate::planModule(command, module, validate::timeoutFor(run)));
+        if (plans.back().refusal) {
+            std::fprintf(stderr, "quarnhost: %s\n", plans.back().refusal->c_str());
+            return 2;
+        }
+    }
+
+    const bool terminal = isatty(fileno(stderr)) != 0;
+    const auto results = validate::runChecks(
+        command, run, plans,
+        [terminal](const validate::Result& result, std::size_t done, std::size_t all) {
+            if (terminal) {
+                std::fprintf(stderr, "\r\033[K[%zu/%zu] %s %s", done, all,
+                             result.check != nullptr ? result.check->id : "",
+                             result.server.c_str());
+                if (done == all) {
+                    std::fprintf(stderr, "\r\033[K");
+                }
+                std::fflush(stderr);
+            }
+        });
+
+    std::size_t failed = 0;
+    std::size_t passed = 0;
+    for (const validate::Result& result : results) {
+        failed += result.status == validate::Status::Fail ? 1 : 0;
+        passed += result.status == validate::Status::Pass ? 1 : 0;
+    }
+    printFailures(out, results, run.level);
+    printTable(out, plans, results);
+    out << passed << " passed, " << failed << " failed, " << results.size() - passed - failed
+        << " not applicable (seed " << run.seed << ")\n";
+    if (options.json) {
+        printJson(std::cout, run, results);
+    }
+    if (!options.junit.empty()) {
+        try {
+            writeJUnit(options.junit, run, results);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "quarnhost: %s\n", error.what());
+            return 2;
+        }
+    }
+    return failed == 0 ? 0 : 1;
+}
+
+} // namespace
+
+Verb addValidateCommand(CLI::App& app) {
+    auto options = std::make_shared<ValidateOptions>();
+    CLI::App* command =
+        app.add_subcommand("validate", "Put every server of modules through the host's whole "
+                                       "contract, each check in a child process");
+    command->add_option("modules", options->run.modules, "The module files")->required();
+    command
+        ->add_option("--level", options->run.level,
+                     "Thoroughness from 1 (a smoke run) to 10 (exhaustive); 5 by default")
+        ->check(CLI::Range(1, 10));
+    command->add_option("--seed", options->seedText,
+                        "The seed of the random choices (printed; replays a run)");
+    command
+        ->add_option("--repeat", options->run.repeat,
+                     "Run everything under N seeds, from the seed on")
+        ->check(CLI::Range(1, 100000));
+    command
+        ->add_option("--only", options->run.only,
+                     "Only the checks matching these patterns ('nodes.*', comma-separated)")
+        ->delimiter(',');
+    command
+        ->add_option("--server", options->run.servers, "Only the servers matching these patterns")
+        ->delimiter(',');
+    command
+        ->add_option("--timeout", options->run.timeoutSeconds,
+                     "Seconds a check may take before it is killed")
+        ->check(CLI::Range(0.1, 86400.0));
+    command->add_option("--jobs", options->run.jobs, "Checks run side by side")
+        ->check(CLI::Range(1, 256));
+    command->add_flag(
+        "--json", options->json,
+        "Print the results as JSON on standard output (the report goes to standard error)");
+    command->add_option("--junit", options->junit, "Write the results as JUnit XML into FILE");
+    // The child's side of the run: one check, or the server table.
+    command->add_flag("--child-list", options->childList)->group("");
+    command->add_option("--child", options->childCheck)->group("");
+    command->add_option("--classes", options->childClasses)->group("");
+    return {command, [options] {
+                if (!options->childCheck.empty() || options->childList) {
+                    // A child takes its server from the one --server given.
+                    options->childServer =
+                        options->run.servers.empty() ? "" : options->run.servers.front();
+                    if (!options->seedText.empty()) {
+                        options->run.seed = std::stoull(options->seedText);
+                    }
+                }
+                return runValidate(*options);
+            }};
+}
+
+} // namespace quarn::tool

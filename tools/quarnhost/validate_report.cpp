@@ -1,0 +1,232 @@
+#include "tools/quarnhost/validate_report.h"
+
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "tools/quarnhost/table_printer.h"
+
+namespace quarn::tool {
+
+namespace validate = host::validate;
+
+namespace {
+
+std::string serverLabel(const validate::Result& result) {
+    return result.server.empty() ? "(module)" : result.server;
+}
+
+std::string xmlEscaped(const std::string& text) {
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        default:
+            // XML 1.0 has no place for other control characters.
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t') {
+                escaped += '?';
+            } else {
+                escaped += c;
+            }
+        }
+    }
+    return escaped;
+}
+
+// The text of a module's findings as a tool keeps it: valid UTF-8 only.
+std::string cleanText(const std::string& text) {
+    std::string clean;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        clean += byte < 0x80 ? c : '?';
+    }
+    return clean;
+}
+
+} // namespace
+
+void printFailures(std::ostream& out, const std::vector<validate::Result>& results, int level) {
+    for (const validate::Result& result : results) {
+        if (result.status != validate::Status::Fail) {
+            continue;
+        }
+        out << "FAIL  " << (result.check != nullptr ? result.check->id : "?") << "  "
+            << serverLabel(result) << "  seed " << result.seed << "  (" << result.module << ")\n";
+        for (const std::string& finding : result.findings) {
+            out << "      " << finding << "\n";
+        }
+        if (!result.detail.empty()) {
+            std::string detail = result.detail;
+            std::size_t start = 0;
+            while (start < detail.size()) {
+                const std::size_t end = detail.find('\n', start);
+                out << "      "
+                    << detail.substr(start,
+                                     end == std::string::npos ? std::string::npos : end - start)
+                    << "\n";
+                if (end == std::string::npos) {
+                    break;
+                }
+                start = end + 1;
+            }
+        }
+        out << "      replay: " << validate::replayCommand(result, level) << "\n";
+    }
+}
+
+void printTable(std::ostream& out, const std::vector<validate::ModulePlan>& plans,
+                const std::vector<validate::Result>& results) {
+    std::vector<std::string> headings = {"server"};
+    for (const validate::Family family : validate::allFamilies()) {
+        headings.emplace_back(validate::familyName(family));
+    }
+    for (const validate::ModulePlan& plan : plans) {
+        if (plan.refusal) {
+            continue;
+        }
+        out << plan.path << "\n";
+        // Rows in the order of the table, each cell the worst verdict of its family.
+        std::vector<std::string> rows = {""};
+        for (const validate::ServerClasses& server : plan.servers) {
+            rows.push_back(server.name);
+        }
+        std::map<std::pair<std::string, int>, std::pair<int, int>> cells; // passed, failed
+        std::map<std::string, bool> seen;
+        for (const validate::Result& result : results) {
+            if (result.module != plan.path || result.check == nullptr) {
+                continue;
+            }
+            seen[result.server] = true;
+            auto& cell = cells[{result.server, static_cast<int>(result.check->family)}];
+            if (result.status == validate::Status::Pass) {
+                ++cell.first;
+            } else if (result.status == validate::Status::Fail) {
+                ++cell.second;
+            }
+        }
+        TablePrinter table(headings);
+        for (const std::string& row : rows) {
+            if (seen.count(row) == 0) {
+                continue;
+            }
+            std::vector<std::string> line = {row.empty() ? "(module)" : row};
+            for (const validate::Family family : validate::allFamilies()) {
+                const auto found = cells.find({row, static_cast<int>(family)});
+                if (found == cells.end() ||
+                    (found->second.first == 0 && found->second.second == 0)) {
+                    line.emplace_back("n/a");
+                } else if (found->second.second > 0) {
+                    line.emplace_back("FAIL");
+                } else {
+                    line.emplace_back("pass");
+                }
+            }
+            table.add(line);
+        }
+        table.print(out);
+    }
+}
+
+void printJson(std::ostream& out, const validate::Options& options,
+               const std::vector<validate::Result>& results) {
+    nlohmann::json all;
+    all["seed"] = options.seed;
+    all["level"] = options.level;
+    all["repeat"] = options.repeat;
+    nlohmann::json list = nlohmann::json::array();
+    for (const validate::Result& result : results) {
+        nlohmann::json entry;
+        entry["module"] = cleanText(result.module);
+        entry["server"] = cleanText(serverLabel(result));
+        entry["check"] = result.check != nullptr ? result.check->id : "";
+        entry["family"] = result.check != nullptr ? validate::familyName(result.check->family) : "";
+        entry["seed"] = result.seed;
+        entry["status"] = validate::statusName(result.status);
+        std::string message;
+        for (const std::string& finding : result.findings) {
+            message += (message.empty() ? "" : "\n") + finding;
+        }
+        entry["message"] = cleanText(message);
+        entry["detail"] = cleanText(result.detail);
+        entry["seconds"] = result.seconds;
+        if (result.status == validate::Status::Fail) {
+            entry["replay"] = cleanText(validate::replayCommand(result, options.level));
+        }
+        list.push_back(entry);
+    }
+    all["results"] = list;
+    out << all.dump(2) << "\n";
+}
+
+void writeJUnit(const std::string& path, const validate::Options& options,
+                const std::vector<validate::Result>& results) {
+    std::ofstream file(path, std::ios::binary);
+    if (!file) {
+        throw std::runtime_error("cannot write '" + path + "'");
+    }
+    // One suite per module, one case per check and server.
+    std::map<std::string, std::vector<const validate::Result*>> byModule;
+    for (const validate::Result& result : results) {
+        byModule[result.module].push_back(&result);
+    }
+    file
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"quarnhost validate\">\n";
+    for (const auto& [module, entries] : byModule) {
+        int failures = 0;
+        int skipped = 0;
+        double seconds = 0.0;
+        for (const validate::Result* result : entries) {
+            failures += result->status == validate::Status::Fail ? 1 : 0;
+            skipped += result->status == validate::Status::NotApplicable ? 1 : 0;
+            seconds += result->seconds;
+        }
+        file << "  <testsuite name=\"" << xmlEscaped(cleanText(module)) << "\" tests=\""
+             << entries.size() << "\" failures=\"" << failures << "\" skipped=\"" << skipped
+             << "\" time=\"" << seconds << "\">\n";
+        for (const validate::Result* result : entries) {
+            file << "    <testcase classname=\"" << xmlEscaped(cleanText(serverLabel(*result)))
+                 << "\" name=\"" << (result->check != nullptr ? result->check->id : "") << " (seed "
+                 << result->seed << ")\" time=\"" << result->seconds << "\"";
+            if (result->status == validate::Status::Pass) {
+                file << "/>\n";
+                continue;
+            }
+            file << ">\n";
+            if (result->status == validate::Status::NotApplicable) {
+                file << "      <skipped message=\"" << xmlEscaped(cleanText(result->detail))
+                     << "\"/>\n";
+            } else {
+                std::string message =
+                    result->findings.empty() ? "failed" : result->findings.front();
+                std::string body;
+                for (const std::string& finding : result->findings) {
+                    body += finding + "\n";
+                }
+                body += result->detail +
+                        "\nreplay: " + validate::replayCommand(*result, options.level) + "\n";
+                file << "      <failure message=\"" << xmlEscaped(cleanText(message)) << "\">"
+                     << xmlEscaped(cleanText(body)) << "</failure>\n";
+            }
+            file << "    </testcase>\n";
+        }
+        file << "  </testsuite>\n";
+    }
+    file << "</testsuites>\n";
+    if (!file) {
+        throw std::runtime_error("cannot write '" + path + "'");
+    }
+}
+
+} // namespace quarn::tool
