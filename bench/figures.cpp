@@ -107,6 +107,8 @@ std::vector<Figure> figuresOf(const Results& results) {
                "render/demo/threads/2/real_time", false, 1.9);
     make.ratio("Render: a plain plane, 1 thread / 2 threads", "render/surface/host/1/real_time",
                "render/surface/host/2/real_time", false, 1.9);
+    make.ratio("Render: a plain plane, 4 samples / 1", "render/surface/samples/4/real_time",
+               "render/surface/host/1/real_time", true, 4.4);
     make.ratio("Render: surface through module nodes / by the host",
                "render/surface/module/real_time", "render/surface/host/1/real_time", true, 1.3);
     make.ratio("Render: demo frame without the Cache / with it",

@@ -1,13 +1,16 @@
-// Renders of whole frames at the demo's own size: one frame of the demo from 1 and 2 render
-// threads, a surface shaded through the module's nodes against the same colour given by the host
-// directly, and the demo with and without the Cache in front of its costly noise.
+// Renders of whole frames at the demo's own size, one sample per pixel: one frame of the demo
+// from 1 and 2 render threads, a surface shaded through the module's nodes against the same
+// colour given by the host directly, a plain plane at 4 samples against 1, and the demo with
+// and without the Cache in front of its costly noise.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "host/core/host.h"
 #include "host/io/data_file.h"
 #include "host/render/render_pass.h"
+#include "host/render/render_session.h"
 #include "host/render/renderer.h"
 #include "host/scene/scene.h"
 #include "host/scene/scene_file.h"
@@ -17,29 +20,52 @@ namespace quarn::bench {
 
 namespace {
 
-constexpr int width = 320;
-constexpr int height = 240;
+constexpr int width = 640;
+constexpr int height = 360;
 
 std::string demoText() {
     const host::io::Bytes bytes = host::io::readFile(QUARN_EXAMPLES_DIR "/demo.qscn");
     return {bytes.begin(), bytes.end()};
 }
 
-void replaceAll(std::string& text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
+// The demo's surfaces with every Cache taken out: what fed a Cache's input feeds, in its
+// place, whatever read the Cache's output of the same name. Built from the parsed scene, so the
+// demo's layout does not matter; answers how many Caches were taken out.
+int takeOutCaches(host::Scene& scene) {
+    int taken = 0;
+    std::vector<host::SurfaceDescription> surfaces = scene.surfaces();
+    for (host::SurfaceDescription& surface : surfaces) {
+        std::vector<std::string> caches;
+        for (const host::NodeDescription& node : surface.nodes) {
+            if (node.server == host::cacheServer) {
+                caches.push_back(node.name);
+            }
+        }
+        for (const std::string& cache : caches) {
+            std::vector<host::ConnectionDescription> kept;
+            for (const host::ConnectionDescription& connection : surface.connections) {
+                if (connection.toNode == cache) {
+                    continue;
+                }
+                host::ConnectionDescription rerouted = connection;
+                if (connection.fromNode == cache) {
+                    for (const host::ConnectionDescription& feed : surface.connections) {
+                        if (feed.toNode == cache && feed.input == connection.output) {
+                            rerouted.fromNode = feed.fromNode;
+                            rerouted.output = feed.output;
+                        }
+                    }
+                }
+                kept.push_back(rerouted);
+            }
+            surface.connections = std::move(kept);
+            std::erase_if(surface.nodes,
+                          [&](const host::NodeDescription& node) { return node.name == cache; });
+            ++taken;
+        }
     }
-}
-
-// The demo with the Cache taken out: its consumers read the noise directly.
-std::string demoWithoutCache() {
-    std::string text = demoText();
-    replaceAll(text, "    Connect \"Noise\" \"Colour\" \"Cache\" \"Colour\"\n", "");
-    replaceAll(text, "    Connect \"Noise\" \"Value\" \"Cache\" \"Scalar\"\n", "");
-    replaceAll(text, "\"Cache\" \"Colour\"", "\"Noise\" \"Colour\"");
-    replaceAll(text, "\"Cache\" \"Scalar\"", "\"Noise\" \"Value\"");
-    return text;
+    scene.setSurfaces(std::move(surfaces));
+    return taken;
 }
 
 // A plane filling the frame, lit by one light; its colour from colourNodes.
@@ -67,18 +93,27 @@ const std::string byHost =
           "   Value 0.8 0.4 0.2\n  }\n"
           "  Connect \"Red\" \"Value\" \"Surface\" \"Colour\"\n");
 
-// Renders frame 1 of the scene over and over, the surfaces built and the pass begun once.
-void renderFrames(benchmark::State& state, const std::string& scene, int threads) {
+// How a benchmark changes the scene after reading it.
+enum class Variant { AsIs, WithoutCache };
+
+// Renders frame 1 of the scene over and over at samples per pixel, the surfaces built and the
+// pass begun once.
+void renderFrames(benchmark::State& state, const std::string& scene, int threads, int samples = 1,
+                  Variant variant = Variant::AsIs) {
     host::Host host;
     const host::LoadedModule& module = host.load(test::flavourModules().front());
     const std::vector<std::uint8_t> bytes(scene.begin(), scene.end());
     host::readScene(bytes, "bench.qscn", host.scene());
+    if (variant == Variant::WithoutCache && takeOutCaches(host.scene()) == 0) {
+        state.SkipWithError("the scene has no Cache to take out");
+        return;
+    }
     host.scene().setRenderThreads(threads);
     host::Renderer renderer(host, module);
     host::RenderPass pass(host, LWINIT_RENDER, &renderer.failures());
     pass.newTime(host.scene().frameStart());
     for (auto _ : state) {
-        const host::FrameImage image = renderer.renderFrame(pass, width, height);
+        const host::FrameImage image = renderer.renderFrame(pass, {width, height, samples});
         benchmark::DoNotOptimize(image.pixels.data());
     }
     state.SetItemsProcessed(state.iterations() * width * height);
@@ -98,7 +133,7 @@ BENCHMARK(demoFrame)
     ->UseRealTime();
 
 void demoWithout(benchmark::State& state) {
-    renderFrames(state, demoWithoutCache(), 1);
+    renderFrames(state, demoText(), 1, 1, Variant::WithoutCache);
 }
 BENCHMARK(demoWithout)
     ->Name("render/demo/without-cache")
@@ -120,6 +155,16 @@ BENCHMARK(surfaceByHost)
     ->Name("render/surface/host")
     ->Arg(1)
     ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The plain plane at 4 samples per pixel, against its one sample.
+void surfaceSamples(benchmark::State& state) {
+    renderFrames(state, byHost, 1, static_cast<int>(state.range(0)));
+}
+BENCHMARK(surfaceSamples)
+    ->Name("render/surface/samples")
+    ->Arg(4)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -1,6 +1,8 @@
 #include "host/io/data_file.h"
 
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "host/io/binary_form.h"
 #include "host/io/io_states.h"
@@ -30,9 +32,21 @@ std::unique_ptr<BlockWriter> makeWriter(Form form) {
 }
 
 Bytes readFile(const std::string& path) {
+    // Only a regular file: opening a pipe waits for a writer, and a device may never end.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error) {
+        throw std::runtime_error("'" + path + "': " + error.message());
+    }
+    if (std::filesystem::is_directory(status)) {
+        throw std::runtime_error("'" + path + "': it is a folder");
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        throw std::runtime_error("'" + path + "': it is not a regular file");
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        throw std::runtime_error("cannot read '" + path + "'");
+        throw std::runtime_error("'" + path + "': it cannot be opened");
     }
     Bytes bytes;
     char chunk[4096];

@@ -15,7 +15,8 @@ namespace quarn::host::io {
 std::unique_ptr<BlockReader> openReader(std::span<const std::uint8_t> data);
 std::unique_ptr<BlockWriter> makeWriter(Form form);
 
-// The bytes of a file; throws std::runtime_error naming the file when it cannot be read.
+// The bytes of a regular file; throws std::runtime_error ("'FILE': why") when it cannot be
+// read or is no regular file (a folder, a pipe, a device).
 Bytes readFile(const std::string& path);
 
 // The instance's save callback into a new file of that form. error receives the callback's

@@ -34,8 +34,7 @@ std::unique_ptr<T> takeOut(std::vector<std::unique_ptr<T>>& list, const void* ad
 int NodeInput::evaluate(LWNodalAccess* access, void* value) const {
     // One load of the connection serves the counts and the evaluation.
     NodeOutput* feeding = source();
-    if (access != nullptr && access->hostData != nullptr) {
-        auto* context = static_cast<SampleContext*>(access->hostData);
+    if (SampleContext* context = sampleOf(access)) {
         if (context->trace != nullptr) {
             context->trace->push_back(this);
         }
@@ -160,7 +159,7 @@ void ModuleNode::evaluate(const NodeOutput& output, LWNodalAccess* access, Evalu
     if (m_instance == nullptr || m_record.evaluate == nullptr) {
         return;
     }
-    auto* context = access != nullptr ? static_cast<SampleContext*>(access->hostData) : nullptr;
+    SampleContext* context = sampleOf(access);
     if (context == nullptr) {
         m_record.evaluate(m_instance, access, const_cast<NodeOutput*>(&output), &slot);
         return;

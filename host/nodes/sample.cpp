@@ -27,6 +27,13 @@ SampleContext* CurrentSample::get() {
     return t_current;
 }
 
+SampleContext* sampleOf(const LWNodalAccess* access) {
+    if (access == nullptr || access->hostData == nullptr || access->hostData != t_current) {
+        return nullptr;
+    }
+    return t_current;
+}
+
 LWPolID polygonHandle(LWItemID object, int index) {
     const std::uint64_t spread =
         static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object)) *

@@ -14,6 +14,7 @@ namespace quarn::host {
 
 class Node;
 class NodeInput;
+class ShadowTest;
 
 // How often each node and input was evaluated on one thread, by their ordinals in the graph
 // (sized by the renderer before it starts; ordinals past the end are not counted).
@@ -31,7 +32,7 @@ public:
 };
 
 // The host's own context of one sample, carried in the access record's hostData. One per
-// thread and sample, so nothing in it is shared.
+// thread, so nothing in it is shared; the integrator hands it down explicitly.
 struct SampleContext {
     // When set, every input a node evaluates is appended, in order.
     std::vector<const NodeInput*>* trace = nullptr;
@@ -40,13 +41,16 @@ struct SampleContext {
     // When set, errors the module reports on this thread while the sample is current go here
     // instead of the host's message log, and the sample is marked failed.
     FailureSink* failures = nullptr;
+    // When set, lights whose shadows are on and that this finds blocked do not reach the spot.
+    ShadowTest* shadows = nullptr;
     // The module node being evaluated, innermost first; null outside a module node.
     const Node* evaluating = nullptr;
     bool failed = false;
 };
 
-// Makes a sample current on this thread for as long as it lives, so that the host's services
-// (messages) can tell which sample a module call belongs to.
+// Makes a sample current on this thread for as long as it lives. Only the host's C services
+// that receive no access record (messages, the illumination function) read it; everything
+// else is handed the context explicitly.
 class CurrentSample {
 public:
     explicit CurrentSample(SampleContext& context);
@@ -79,6 +83,10 @@ struct Spot {
     double time = 0.0;
     LWIlluminateFunc* illuminate = nullptr;
 };
+
+// The one checked conversion of an access record's hostData: the context when it is the
+// sample current on this thread, else null (no record, no context, or one a module made up).
+SampleContext* sampleOf(const LWNodalAccess* access);
 
 // The host's handle of the polygon with that index on object: the same for the same polygon,
 // never null, and different for different polygons (a spread of both into one word).

@@ -4,8 +4,11 @@
 
 #if defined(QUARN_HAVE_PNG)
 #include <png.h>
+#include <zlib.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 #endif
 
@@ -20,6 +23,40 @@ namespace {
                              "': " + image.message);
 }
 
+void appendWord(std::vector<std::uint8_t>& out, std::uint32_t word) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<std::uint8_t>(word >> shift));
+    }
+}
+
+// The file with its sRGB chunk (which the simplified writer always puts into 8-bit files)
+// replaced by a gamma of 1: linear values.
+std::vector<std::uint8_t> markedLinear(const std::vector<std::uint8_t>& file) {
+    constexpr std::size_t signature = 8;
+    std::vector<std::uint8_t> out(file.begin(), file.begin() + signature);
+    std::size_t at = signature;
+    while (at + 12 <= file.size()) {
+        const std::uint32_t length = static_cast<std::uint32_t>(file[at]) << 24 |
+                                     static_cast<std::uint32_t>(file[at + 1]) << 16 |
+                                     static_cast<std::uint32_t>(file[at + 2]) << 8 | file[at + 3];
+        const std::size_t size = 12 + static_cast<std::size_t>(length);
+        if (at + size > file.size()) {
+            break;
+        }
+        if (std::memcmp(&file[at + 4], "sRGB", 4) == 0) {
+            const std::uint8_t gamma[] = {'g', 'A', 'M', 'A', 0, 1, 0x86, 0xA0}; // 100000: 1.0
+            appendWord(out, 4);
+            out.insert(out.end(), std::begin(gamma), std::end(gamma));
+            appendWord(out, static_cast<std::uint32_t>(crc32(0, gamma, sizeof gamma)));
+        } else {
+            out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(at),
+                       file.begin() + static_cast<std::ptrdiff_t>(at + size));
+        }
+        at += size;
+    }
+    return out;
+}
+
 } // namespace
 
 bool pngAvailable() {
@@ -28,15 +65,38 @@ bool pngAvailable() {
 
 // The simplified libpng interface reports failures through the image record and never jumps
 // over our destructors.
-void writePng(const Raster& raster, const std::string& path) {
+void writePng(const Raster& raster, const std::string& path, PngValues values) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(raster.width());
     image.height = static_cast<png_uint_32>(raster.height());
     image.format = PNG_FORMAT_RGB;
-    if (png_image_write_to_file(&image, path.c_str(), 0, raster.pixels().data(), 0, nullptr) == 0) {
+    if (values == PngValues::Srgb) {
+        if (png_image_write_to_file(&image, path.c_str(), 0, raster.pixels().data(), 0, nullptr) ==
+            0) {
+            fail("write", path, image);
+        }
+        return;
+    }
+    png_alloc_size_t size = 0;
+    if (png_image_write_to_memory(&image, nullptr, &size, 0, raster.pixels().data(), 0, nullptr) ==
+        0) {
         fail("write", path, image);
+    }
+    std::vector<std::uint8_t> file(size);
+    if (png_image_write_to_memory(&image, file.data(), &size, 0, raster.pixels().data(), 0,
+                                  nullptr) == 0) {
+        fail("write", path, image);
+    }
+    file.resize(size);
+    const std::vector<std::uint8_t> marked = markedLinear(file);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(marked.data()),
+              static_cast<std::streamsize>(marked.size()));
+    out.close();
+    if (!out) {
+        throw std::runtime_error("cannot write PNG file '" + path + "'");
     }
 }
 
@@ -86,7 +146,7 @@ bool pngAvailable() {
     return false;
 }
 
-void writePng(const Raster&, const std::string& path) {
+void writePng(const Raster&, const std::string& path, PngValues) {
     unavailable(path);
 }
 

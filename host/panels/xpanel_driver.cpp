@@ -229,7 +229,8 @@ int XPanelDriver::store(unsigned int id, const ControlValue& value, int event) {
         const ControlValue current = shown(id);
         const auto* parameter = std::get_if<ParameterRef>(&current);
         if (parameter == nullptr) {
-            return refuse("shows no parameter now (is its input connected?)");
+            throw ControlNotShown("control " + hex(id) + " ('" + target.label +
+                                  "') shows no parameter now (is its input connected?)");
         }
         if (!access.write) {
             return refuse("holds an animatable parameter, and this host has no parameter service");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -13,6 +14,13 @@
 #include "host/panels/xpanel_service.h"
 
 namespace quarn::host {
+
+// A control that takes a value only while it shows one: an animatable parameter the module
+// shows only while an input is connected. The same value may be taken later.
+class ControlNotShown : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
 
 // An animatable parameter's host ID, as a "-env" control shows it.
 struct ParameterRef {

@@ -4,6 +4,7 @@
 #include <numbers>
 #include <sstream>
 
+#include "host/render/mesh_normals.h"
 #include "host/render/obj_file.h"
 #include "host/scene/scene.h"
 
@@ -160,11 +161,12 @@ Mesh meshOf(const SceneItem& object) {
         mesh = box({positiveSize(object, "width", shape.size[0]),
                     positiveSize(object, "height", shape.size[1]),
                     positiveSize(object, "depth", shape.size[2])});
+        smoothNormals(mesh, shape.smoothingAngle);
         break;
     case ShapeKind::Mesh:
         scale = positiveSize(object, "scale", shape.scale);
         try {
-            mesh = readObjFile(shape.meshPath);
+            mesh = readObjFile(shape.meshPath, shape.smoothingAngle);
         } catch (const MeshError& error) {
             fail(object, error.what());
         }

@@ -1,6 +1,9 @@
 #include "host/render/obj_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <tiny_obj_loader.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
@@ -9,8 +12,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
-#include <unordered_map>
+
+#include "host/render/mesh_normals.h"
 
 namespace quarn::host {
 
@@ -20,12 +25,32 @@ namespace {
     throw MeshError("mesh file '" + path + "': " + fault);
 }
 
-std::string readWhole(const std::string& path) {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                               &std::fclose);
-    if (!file) {
+// Opened without waiting (a pipe would wait for a writer, a device may never end), then
+// taken only when it is a regular file.
+std::unique_ptr<std::FILE, int (*)(std::FILE*)> openRegular(const std::string& path) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
         fail(path, std::string("cannot be read: ") + std::strerror(errno));
     }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        fail(path, S_ISDIR(status.st_mode) ? "cannot be read: it is a folder"
+                                           : "cannot be read: it is not a regular file");
+    }
+    // Reads of a regular file do not wait; the flag is dropped all the same.
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = ::fdopen(descriptor, "rb");
+    if (file == nullptr) {
+        const int error = errno;
+        ::close(descriptor);
+        fail(path, std::string("cannot be read: ") + std::strerror(error));
+    }
+    return {file, &std::fclose};
+}
+
+std::string readWhole(const std::string& path) {
+    const auto file = openRegular(path);
     std::string text;
     char buffer[1 << 16];
     std::size_t taken = 0;
@@ -112,7 +137,7 @@ public:
         : m_path(path), m_attrib(attrib), m_vertexCount(attrib.vertices.size() / 3),
           m_normalCount(attrib.normals.size() / 3) {}
 
-    // Checks every face of the shapes and whether each corner has a usable normal.
+    // Checks every face of the shapes.
     void check(const std::vector<tinyobj::shape_t>& shapes) {
         int face = 0;
         for (const tinyobj::shape_t& shape : shapes) {
@@ -136,30 +161,38 @@ public:
         }
     }
 
-    Mesh build(const std::vector<tinyobj::shape_t>& shapes) {
-        if (!m_everyCornerHasNormal) {
-            for (std::size_t v = 0; v < m_vertexCount; ++v) {
-                m_mesh.positions.push_back(tripleAt(m_attrib.vertices, static_cast<int>(v)));
-            }
+    // The file's vertices and faces; the file's normals where a corner has a usable one, and
+    // smooth ones within the angle elsewhere.
+    Mesh build(const std::vector<tinyobj::shape_t>& shapes, double smoothingDegrees) {
+        for (std::size_t v = 0; v < m_vertexCount; ++v) {
+            m_mesh.positions.push_back(tripleAt(m_attrib.vertices, static_cast<int>(v)));
         }
+        std::vector<std::optional<std::array<float, 3>>> normals;
         for (const tinyobj::shape_t& shape : shapes) {
             std::size_t first = 0;
             for (const unsigned char count : shape.mesh.num_face_vertices) {
-                const unsigned anchor = vertexOf(shape.mesh.indices[first]);
+                const tinyobj::index_t& anchor = shape.mesh.indices[first];
                 for (std::size_t k = 1; k + 1 < count; ++k) {
-                    m_mesh.triangles.push_back({anchor, vertexOf(shape.mesh.indices[first + k]),
-                                                vertexOf(shape.mesh.indices[first + k + 1])});
+                    const tinyobj::index_t& second = shape.mesh.indices[first + k];
+                    const tinyobj::index_t& third = shape.mesh.indices[first + k + 1];
+                    m_mesh.triangles.push_back({static_cast<unsigned>(anchor.vertex_index),
+                                                static_cast<unsigned>(second.vertex_index),
+                                                static_cast<unsigned>(third.vertex_index)});
                     m_mesh.polygonOfTriangle.push_back(m_mesh.polygonCount);
+                    for (const tinyobj::index_t* corner : {&anchor, &second, &third}) {
+                        normals.push_back(normalOf(*corner));
+                    }
                 }
                 first += count;
                 ++m_mesh.polygonCount;
             }
         }
+        smoothNormals(m_mesh, smoothingDegrees, normals);
         return std::move(m_mesh);
     }
 
 private:
-    void checkCorner(const tinyobj::index_t& corner, int face) {
+    void checkCorner(const tinyobj::index_t& corner, int face) const {
         const std::string faceName = "face " + std::to_string(face + 1);
         if (corner.vertex_index < 0 ||
             static_cast<std::size_t>(corner.vertex_index) >= m_vertexCount) {
@@ -171,41 +204,21 @@ private:
             fail(m_path, faceName + " refers to normal " + std::to_string(corner.normal_index + 1) +
                              " of " + std::to_string(m_normalCount));
         }
-        if (corner.normal_index < 0) {
-            m_everyCornerHasNormal = false;
-            return;
-        }
-        std::array<float, 3> normal = tripleAt(m_attrib.normals, corner.normal_index);
-        if (!normalise(normal)) {
-            m_everyCornerHasNormal = false;
-        }
     }
 
-    // The mesh vertex of a corner: the file's vertex when shaded flat, else one per pair of
-    // file vertex and normal.
-    unsigned vertexOf(const tinyobj::index_t& corner) {
-        if (!m_everyCornerHasNormal) {
-            return static_cast<unsigned>(corner.vertex_index);
+    // The corner's normal at unit length; none when it has none, or a zero one.
+    std::optional<std::array<float, 3>> normalOf(const tinyobj::index_t& corner) const {
+        if (corner.normal_index < 0) {
+            return std::nullopt;
         }
-        const std::uint64_t key = (static_cast<std::uint64_t>(corner.vertex_index) << 32) |
-                                  static_cast<std::uint32_t>(corner.normal_index);
-        const auto [found, added] =
-            m_vertexOfPair.try_emplace(key, static_cast<unsigned>(m_mesh.positions.size()));
-        if (added) {
-            std::array<float, 3> normal = tripleAt(m_attrib.normals, corner.normal_index);
-            normalise(normal);
-            m_mesh.positions.push_back(tripleAt(m_attrib.vertices, corner.vertex_index));
-            m_mesh.normals.push_back(normal);
-        }
-        return found->second;
+        std::array<float, 3> normal = tripleAt(m_attrib.normals, corner.normal_index);
+        return normalise(normal) ? std::optional(normal) : std::nullopt;
     }
 
     const std::string& m_path;
     const tinyobj::attrib_t& m_attrib;
     const std::size_t m_vertexCount;
     const std::size_t m_normalCount;
-    bool m_everyCornerHasNormal = true;
-    std::unordered_map<std::uint64_t, unsigned> m_vertexOfPair;
     Mesh m_mesh;
 };
 
@@ -215,7 +228,7 @@ std::string firstLine(const std::string& text) {
 
 } // namespace
 
-Mesh readObjFile(const std::string& path) {
+Mesh readObjFile(const std::string& path, double smoothingDegrees) {
     const std::string text = readWhole(path);
     checkNumbers(path, text);
 
@@ -230,7 +243,7 @@ Mesh readObjFile(const std::string& path) {
     }
     ObjMeshBuilder builder(path, reader.GetAttrib());
     builder.check(reader.GetShapes());
-    return builder.build(reader.GetShapes());
+    return builder.build(reader.GetShapes(), smoothingDegrees);
 }
 
 } // namespace quarn::host

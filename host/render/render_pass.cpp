@@ -1,10 +1,10 @@
 #include "host/render/render_pass.h"
 
 #include <string>
-#include <thread>
 
 #include "host/core/host.h"
 #include "host/render/failure_log.h"
+#include "host/render/render_threads.h"
 
 namespace quarn::host {
 
@@ -31,6 +31,7 @@ RenderPass::RenderPass(Host& host, int mode, FailureLog* failures)
 }
 
 RenderPass::~RenderPass() {
+    m_threads.reset();
     for (ModuleNode* node : m_started) {
         node->cleanup();
     }
@@ -61,15 +62,15 @@ int RenderPass::recursionLimit() const {
 }
 
 void RenderPass::onThreads(const std::function<void(int)>& work) const {
-    std::vector<std::thread> running;
-    const int count = threads();
-    running.reserve(static_cast<std::size_t>(count));
-    for (int thread = 0; thread < count; ++thread) {
-        running.emplace_back(work, thread);
+    renderThreads().run(work);
+}
+
+RenderThreads& RenderPass::renderThreads() const {
+    if (m_threads == nullptr || m_threads->count() != threads()) {
+        m_threads.reset();
+        m_threads = std::make_unique<RenderThreads>(threads());
     }
-    for (std::thread& each : running) {
-        each.join();
-    }
+    return *m_threads;
 }
 
 } // namespace quarn::host

@@ -2,10 +2,12 @@
 // node before, new time at each frame, evaluation on the scene's render threads, cleanup after.
 //
 // Threads: the pass is made, moved to new times and ended on the interface thread; onThreads
-// runs its work on the render threads and returns when all of them are done.
+// runs its work on the render threads and returns when all of them are done. The render
+// threads are started at the pass's first work and live until the pass ends.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -16,6 +18,7 @@ namespace quarn::host {
 class FailureLog;
 class Host;
 class ModuleNode;
+class RenderThreads;
 
 // A node refused the render (init or new time answered an error text); what() is the text.
 class RenderRefused : public std::runtime_error {
@@ -47,14 +50,18 @@ public:
     int recursionLimit() const;
 
     // Runs work(thread) once on each render thread, thread numbers 0 to threads() - 1, all at
-    // once; returns when every thread is done.
+    // once; returns when every thread is done (RenderThreads::run).
     void onThreads(const std::function<void(int thread)>& work) const;
+    // The pass's render threads, as many as threads(): started at the first call, and again
+    // when the scene's number changed.
+    RenderThreads& renderThreads() const;
 
 private:
     Host& m_host;
     int m_mode;
     FailureLog* m_failures;
     std::vector<ModuleNode*> m_started;
+    mutable std::unique_ptr<RenderThreads> m_threads;
 };
 
 } // namespace quarn::host

@@ -13,7 +13,7 @@
 #include "host/io/data_file.h"
 #include "host/masters/master_service.h"
 #include "host/nodes/node_graph.h"
-#include "host/panels/png_file.h"
+#include "host/render/frame_encoding.h"
 #include "host/render/render_pass.h"
 #include "host/render/surface_network.h"
 #include "host/scene/scene.h"
@@ -23,24 +23,6 @@
 namespace quarn::host {
 
 namespace {
-
-std::uint8_t toByte(double value) {
-    if (!(value > 0.0)) {
-        return 0;
-    }
-    return static_cast<std::uint8_t>(std::lround(std::min(value, 1.0) * 255.0));
-}
-
-Raster rasterOf(const FrameImage& image) {
-    Raster raster(image.width, image.height);
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            const auto& colour = image.at(x, y);
-            raster.set(x, y, {toByte(colour[0]), toByte(colour[1]), toByte(colour[2])});
-        }
-    }
-    return raster;
-}
 
 std::string frameFile(const std::string& directory, const std::string& source, LWFrame frame) {
     std::string stem = std::filesystem::path(source).stem().string();
@@ -172,6 +154,7 @@ RenderReport RenderSession::render(const RenderOptions& options) {
         scene.setRenderThreads(*options.threads);
     }
     report.threads = scene.renderThreads();
+    report.samples = options.samples.value_or(scene.samples());
     if (!options.outputDirectory.empty()) {
         std::filesystem::create_directories(options.outputDirectory);
     }
@@ -180,8 +163,9 @@ RenderReport RenderSession::render(const RenderOptions& options) {
     const auto started = std::chrono::steady_clock::now();
     issue("Render");
     announce(LWEVENT_RENDER_START, nullptr);
-    {
+    try {
         RenderPass pass(m_host, LWINIT_RENDER, &renderer.failures());
+        const FrameRequest request{report.width, report.height, report.samples};
         for (LWFrame frame = first; frame <= last; frame += step) {
             issue("GoToFrame " + std::to_string(frame));
             pass.newTime(frame);
@@ -194,12 +178,12 @@ RenderReport RenderSession::render(const RenderOptions& options) {
             }
             RenderedFrame rendered;
             rendered.frame = frame;
-            rendered.image = renderer.renderFrame(pass, report.width, report.height, progress);
+            rendered.image = renderer.renderFrame(pass, request, progress);
             rendered.markedPixels = static_cast<std::uint64_t>(
                 std::count(rendered.image.marked.begin(), rendered.image.marked.end(), 1));
             if (!options.outputDirectory.empty()) {
                 rendered.file = frameFile(options.outputDirectory, m_source, frame);
-                writePng(rasterOf(rendered.image), rendered.file);
+                writeFrame(rendered.image, rendered.file, options.encoding);
             }
             if (!options.keepImages) {
                 rendered.image = FrameImage{};
@@ -208,6 +192,10 @@ RenderReport RenderSession::render(const RenderOptions& options) {
             announce(LWEVENT_FRAME_RENDERED,
                      reinterpret_cast<void*>(static_cast<std::uintptr_t>(frame)));
         }
+    } catch (...) {
+        // The pass has ended (cleanup on every node); the masters hear the render end too.
+        announce(LWEVENT_RENDER_DONE, nullptr);
+        throw;
     }
     announce(LWEVENT_RENDER_DONE, nullptr);
     report.seconds =
@@ -215,8 +203,13 @@ RenderReport RenderSession::render(const RenderOptions& options) {
     report.counts = renderer.counts();
     report.nodes = nodeReports(renderer);
     report.failures = failureReports(renderer);
-    report.platform = platformRecord().since(m_platformAtStart);
+    report.warnings = renderer.warnings();
+    report.platform = platformSinceStart();
     return report;
+}
+
+PlatformRecord RenderSession::platformSinceStart() const {
+    return platformRecord().since(m_platformAtStart);
 }
 
 void RenderSession::saveScene(const std::string& path) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "host/platform/platform_record.h"
+#include "host/render/frame_encoding.h"
 #include "host/render/renderer.h"
 #include "hostapi/lwscene.h"
 
@@ -34,6 +35,10 @@ struct RenderOptions {
     std::optional<std::pair<int, int>> size;
     // Render threads; the scene's when not given.
     std::optional<int> threads;
+    // Samples per pixel; the scene's when not given.
+    std::optional<int> samples;
+    // Frames are written for display (through the sRGB transfer), or with their linear values.
+    FrameEncoding encoding = FrameEncoding::Display;
     // Where the PNG frames go; none are written when empty.
     std::string outputDirectory;
     // Frames are kept in the report (tests); otherwise only written.
@@ -66,10 +71,14 @@ struct RenderReport {
     int threads = 0;
     int width = 0;
     int height = 0;
+    int samples = 1;
     RenderCounts counts;
     std::vector<NodeReport> nodes;
     std::vector<Failure> failures;
-    // What the modules asked of the platform since the scene was read (notifications, sounds).
+    // What did not stop the render but is worth a look: settings the nodes did not take.
+    std::vector<std::string> warnings;
+    // What the modules asked of the platform since the scene was read (notifications, sounds);
+    // platformSinceStart() has what came after, such as the scene's saving.
     PlatformRecord platform;
 };
 
@@ -88,7 +97,8 @@ public:
 
     // Renders the frames. Throws MeshError, SurfaceError or RayTracingError before the first
     // event when the scene cannot be rendered, std::runtime_error when a frame cannot be
-    // written; nothing a node does stops it (see the report's failures).
+    // written (the render is ended first, so the masters hear its end); nothing a node does
+    // stops it (see the report's failures).
     RenderReport render(const RenderOptions& options);
 
     // Writes the scene in the form it was read, the module nodes' settings as they are now;
@@ -98,6 +108,8 @@ public:
     // Every command issued so far, with how often, in the order first issued.
     const std::vector<std::pair<std::string, int>>& commands() const { return m_commands; }
     const std::string& source() const { return m_source; }
+    // What the modules asked of the platform since the scene was read, up to now.
+    PlatformRecord platformSinceStart() const;
 
 private:
     void start(bool everyMaster);

@@ -1,13 +1,12 @@
 // The host's renderer: the scene's objects as meshes in an Embree scene, their surfaces built
-// into the node graph, and frames rendered in tiles shared by the scene's render threads.
-// Camera rays, shadow rays for the illumination function, reflection and refraction rays up
-// to the scene's recursion limit; docs/host.md ("Render") gives the shading.
+// into the node graph, and frames shaded by its parts: the camera makes the rays for the
+// sampler's positions in each pixel, the integrator follows each ray, the film takes the
+// samples, and the pass's render threads share the frame's tiles.
 //
 // Threads: made and asked for frames on the interface thread; a frame is shaded on the render
 // threads of its RenderPass.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,30 +14,16 @@
 #include <vector>
 
 #include "host/render/failure_log.h"
-#include "hostapi/lwscene.h"
+#include "host/render/film.h"
+#include "host/render/integrator.h"
 
 namespace quarn::host {
 
 class Host;
 class LoadedModule;
-class Node;
+class RayScene;
 class RenderPass;
 class SurfaceNetwork;
-struct SceneItem;
-
-struct FrameImage {
-    int width = 0;
-    int height = 0;
-    // Row by row from the top, linear colour.
-    std::vector<std::array<double, 3>> pixels;
-    // Pixels whose shading failed; drawn in the marking colour.
-    std::vector<std::uint8_t> marked;
-
-    const std::array<double, 3>& at(int x, int y) const {
-        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                      static_cast<std::size_t>(x)];
-    }
-};
 
 // What the renderer counted over every frame it rendered.
 struct RenderCounts {
@@ -51,9 +36,12 @@ struct RenderCounts {
     std::vector<std::uint64_t> inputEvaluations;
 };
 
-// The colour of a pixel whose shading failed, and of rays that leave the scene.
-inline constexpr std::array<double, 3> markedColour{1.0, 0.0, 1.0};
-inline constexpr std::array<double, 3> backgroundColour{0.05, 0.05, 0.08};
+// One frame to shade: its size and the samples of each pixel (from 1).
+struct FrameRequest {
+    int width = 0;
+    int height = 0;
+    int samples = 1;
+};
 
 class Renderer {
 public:
@@ -64,27 +52,28 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Renders the frame the pass is at (the caller moved it there) at the given size; progress
-    // (when set) hears the fraction done, from the render threads, one call at a time.
-    FrameImage renderFrame(const RenderPass& pass, int width, int height,
+    // Renders the frame the pass is at (the caller moved it there); progress (when set) hears
+    // the fraction done, from the render threads, one call at a time.
+    FrameImage renderFrame(const RenderPass& pass, const FrameRequest& request,
                            const std::function<void(double)>& progress = {});
 
     const std::vector<std::unique_ptr<SurfaceNetwork>>& surfaces() const { return m_surfaces; }
     const RenderCounts& counts() const { return m_counts; }
     FailureLog& failures() { return m_failures; }
     const FailureLog& failures() const { return m_failures; }
+    // What the surfaces' nodes did not take of their settings, with the file and line.
+    const std::vector<std::string>& warnings() const { return m_warnings; }
 
 private:
-    struct Geometry;
-    class Frame;
+    void collect(const std::vector<std::unique_ptr<TraceState>>& states);
 
     Host& m_host;
-    std::unique_ptr<Geometry> m_geometry;
     std::vector<std::unique_ptr<SurfaceNetwork>> m_surfaces;
-    // By object, in the scene's order: the network that shades it, or null.
-    std::vector<const SurfaceNetwork*> m_shaders;
+    std::vector<RenderObject> m_objects;
+    std::unique_ptr<RayScene> m_rays;
     RenderCounts m_counts;
     FailureLog m_failures;
+    std::vector<std::string> m_warnings;
 };
 
 } // namespace quarn::host

@@ -37,6 +37,9 @@ public:
     // scene gave them.
     const std::vector<Node*>& nodes() const { return m_nodes; }
     const std::vector<std::string>& names() const { return m_names; }
+    // Blocks of the module nodes' "{ Settings" that the nodes did not take (they did not come
+    // back when saved again), each with its file and line.
+    const std::vector<std::string>& warnings() const { return m_warnings; }
 
 private:
     void build(const LoadedModule& module, const SurfaceDescription& surface,
@@ -48,6 +51,7 @@ private:
     SurfaceNode* m_destination = nullptr;
     std::vector<Node*> m_nodes;
     std::vector<std::string> m_names;
+    std::vector<std::string> m_warnings;
 };
 
 } // namespace quarn::host

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "host/core/host.h"
+#include "host/nodes/sample.h"
 #include "host/scene/scene.h"
 
 namespace quarn::host {
@@ -29,15 +30,15 @@ bool normalise(std::array<double, 3>& v) {
     return true;
 }
 
-thread_local const ShadowTest* t_shadows = nullptr;
-
 extern "C" int illuminateFromScene(LWItemID light, const double position[3], double direction[3],
                                    double colour[3]) {
     const Host* host = Host::active();
     const SceneItem* item = host != nullptr ? host->scene().find(light) : nullptr;
     Illumination answer;
     if (item != nullptr && position != nullptr) {
-        answer = illuminationAt(*item, {position[0], position[1], position[2]});
+        const SampleContext* sample = CurrentSample::get();
+        answer = illuminationAt(*item, {position[0], position[1], position[2]},
+                                sample != nullptr ? sample->shadows : nullptr);
     }
     for (std::size_t i = 0; i < 3; ++i) {
         if (direction != nullptr) {
@@ -91,21 +92,14 @@ Illumination illuminationOf(const SceneItem& light, const std::array<double, 3>&
     return answer;
 }
 
-Illumination illuminationAt(const SceneItem& light, const std::array<double, 3>& position) {
+Illumination illuminationAt(const SceneItem& light, const std::array<double, 3>& position,
+                            ShadowTest* shadows) {
     Illumination answer = illuminationOf(light, position);
-    if (answer.reaches && light.shadows && t_shadows != nullptr &&
-        t_shadows->blocked(light, position, answer)) {
+    if (answer.reaches && light.shadows && shadows != nullptr &&
+        shadows->blocked(light, position, answer)) {
         return Illumination{};
     }
     return answer;
-}
-
-ShadowScope::ShadowScope(const ShadowTest& test) : m_previous(t_shadows) {
-    t_shadows = &test;
-}
-
-ShadowScope::~ShadowScope() {
-    t_shadows = m_previous;
 }
 
 LWIlluminateFunc* sceneIllumination() {

@@ -22,34 +22,24 @@ struct Illumination {
 // What light delivers at position; nothing for an item that is not a light.
 Illumination illuminationOf(const SceneItem& light, const std::array<double, 3>& position);
 
-// A render's test of whether anything stands between a light and a spot.
+// A render's test of whether anything stands between a light and a spot; one per render
+// thread (it may count its rays).
 class ShadowTest {
 public:
     virtual ~ShadowTest() = default;
     // Whether the light, arriving at position as lit describes, is blocked on its way.
     virtual bool blocked(const SceneItem& light, const std::array<double, 3>& position,
-                         const Illumination& lit) const = 0;
+                         const Illumination& lit) = 0;
 };
 
-// Makes lights cast shadows for the illumination function on this thread while it lives:
-// a light whose shadows are on and that test finds blocked does not reach.
-class ShadowScope {
-public:
-    explicit ShadowScope(const ShadowTest& test);
-    ~ShadowScope();
-    ShadowScope(const ShadowScope&) = delete;
-    ShadowScope& operator=(const ShadowScope&) = delete;
-
-private:
-    const ShadowTest* m_previous;
-};
-
-// What light delivers at position as the illumination function answers it: illuminationOf,
-// with this thread's shadows (ShadowScope) when the light casts them.
-Illumination illuminationAt(const SceneItem& light, const std::array<double, 3>& position);
+// What light delivers at position with shadows: illuminationOf, and nothing when the light
+// casts shadows and shadows (when given) finds it blocked.
+Illumination illuminationAt(const SceneItem& light, const std::array<double, 3>& position,
+                            ShadowTest* shadows);
 
 // The illumination function the host puts into every access record: answers from the active
-// host's scene, from any render thread while the scene holds still.
+// host's scene, from any render thread while the scene holds still, with the shadows of the
+// sample current on the thread (CurrentSample), since the function receives no record.
 LWIlluminateFunc* sceneIllumination();
 
 } // namespace quarn::host

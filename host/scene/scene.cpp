@@ -112,6 +112,7 @@ void Scene::clear() {
     m_record.frameHeight = 240;
     m_record.numThreads = 1;
     m_record.recursionDepth = 16;
+    m_samples = 1;
     m_time = LWTimeInfo{};
     setName({});
     setFilename({});
@@ -178,6 +179,14 @@ void Scene::setRecursionDepth(int depth) {
         throw std::invalid_argument("the ray recursion limit cannot be negative");
     }
     m_record.recursionDepth = depth;
+}
+
+void Scene::setSamples(int samples) {
+    if (samples < 1 || samples > maxSamples) {
+        throw std::invalid_argument("samples per pixel are from 1 to " +
+                                    std::to_string(maxSamples));
+    }
+    m_samples = samples;
 }
 
 LWFrame Scene::frameAt(LWTime time) const {

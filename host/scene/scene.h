@@ -34,6 +34,10 @@ struct Shape {
     std::string mesh;
     std::string meshPath;
     double scale = 1.0;
+    // Where a mesh has no normals of its own (an OBJ file without them, a box), corners whose
+    // polygons meet at less than this angle (degrees) are shaded smooth; 89.5 as the host's
+    // surfaces. 0 shades every polygon flat.
+    double smoothingAngle = 89.5;
 };
 
 struct SceneItem {
@@ -94,6 +98,10 @@ public:
     void setRenderThreads(int threads);
     int recursionDepth() const { return m_record.recursionDepth; }
     void setRecursionDepth(int depth);
+    // Samples per pixel of a render (antialiasing), from 1 to maxSamples.
+    static constexpr int maxSamples = 1024;
+    int samples() const { return m_samples; }
+    void setSamples(int samples);
 
     // The current time; setting one sets the other at the scene's frame rate.
     LWTime time() const { return m_time.time; }
@@ -134,6 +142,8 @@ public:
     const std::vector<SurfaceDescription>& surfaces() const { return m_surfaces; }
     const SurfaceDescription* findSurface(const std::string& name) const;
     void addSurface(SurfaceDescription surface);
+    // Replaces every surface (surfaces changed by a tool, such as a benchmark's variant).
+    void setSurfaces(std::vector<SurfaceDescription> surfaces) { m_surfaces = std::move(surfaces); }
     // The master servers the scene runs, in order.
     const std::vector<MasterDescription>& masters() const { return m_masters; }
     void addMaster(MasterDescription master);
@@ -156,6 +166,7 @@ private:
     std::vector<SurfaceDescription> m_surfaces;
     std::vector<MasterDescription> m_masters;
     std::uintptr_t m_serial = 0;
+    int m_samples = 1;
 };
 
 } // namespace quarn::host

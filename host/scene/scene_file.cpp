@@ -35,6 +35,7 @@ struct SceneDescription {
     std::optional<std::array<int, 2>> frameSize;
     std::optional<int> threads;
     std::optional<int> recursion;
+    std::optional<int> samples;
     std::vector<ItemDescription> items;
     struct CameraEntry {
         int fromFrame;
@@ -109,6 +110,13 @@ private:
                 scene.threads = m_in.atLeast(*block, m_in.integers<1>(*block)[0], 1);
             } else if (name == "RayRecursion") {
                 scene.recursion = m_in.atLeast(*block, m_in.integers<1>(*block)[0], 0);
+            } else if (name == "Samples") {
+                const int samples = m_in.integers<1>(*block)[0];
+                if (samples < 1 || samples > Scene::maxSamples) {
+                    m_in.fail("\"Samples\" (per pixel) is from 1 to " +
+                              std::to_string(Scene::maxSamples));
+                }
+                scene.samples = samples;
             } else if (name == "RenderCamera") {
                 m_in.expectLeaf(*block, 2);
                 std::int32_t from = 0;
@@ -237,6 +245,11 @@ private:
             shape.mesh = m_in.name(block);
         } else if (name == "Scale") {
             shape.scale = m_in.positiveNumber(block);
+        } else if (name == "SmoothingAngle") {
+            shape.smoothingAngle = m_in.numbers<1>(block)[0];
+            if (!(shape.smoothingAngle >= 0.0 && shape.smoothingAngle <= 180.0)) {
+                m_in.fail("\"SmoothingAngle\" is from 0 to 180 degrees");
+            }
         } else if (name == "Surface") {
             description.item.surface = m_in.name(block);
             description.surfaceLine = m_in.line();
@@ -289,6 +302,9 @@ void apply(const SceneDescription& description, const std::string& source, Scene
     }
     if (description.recursion) {
         scene.setRecursionDepth(*description.recursion);
+    }
+    if (description.samples) {
+        scene.setSamples(*description.samples);
     }
     scene.setFrame(description.currentFrame.value_or(scene.frameStart()));
     for (const ItemDescription& entry : description.items) {

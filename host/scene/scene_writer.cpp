@@ -110,6 +110,9 @@ void writeItem(SceneText& out, const SceneItem& item) {
                          .string());
             out.number("Scale", shape.scale);
         }
+        if (shape.smoothingAngle != Shape{}.smoothingAngle) {
+            out.number("SmoothingAngle", shape.smoothingAngle);
+        }
         if (!item.surface.empty()) {
             out.text("Surface", item.surface);
         }
@@ -168,6 +171,9 @@ io::Bytes writeScene(const Scene& scene, const NodeSettingsFunc& settings) {
              std::to_string(scene.sceneRecord().frameHeight));
     out.whole("RenderThreads", scene.renderThreads());
     out.whole("RayRecursion", scene.recursionDepth());
+    if (scene.samples() != 1) {
+        out.whole("Samples", scene.samples());
+    }
     for (int type : {LWI_CAMERA, LWI_LIGHT, LWI_OBJECT, LWI_BONE}) {
         for (const auto& item : scene.items(type)) {
             writeItem(out, *item);

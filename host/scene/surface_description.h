@@ -15,7 +15,7 @@ struct NodeDescription {
     std::string name;
     // A node server of the module, or empty for a host node.
     std::string server;
-    // Host nodes: "Constant", "SpotInfo", "Gradient" or "Noise" (host/nodes/host_nodes.h).
+    // Host nodes: a kind of host/nodes/host_node_kinds.h ("Constant", "Noise", ...).
     std::string hostKind;
     // Host nodes' settings: an entry name and its numbers ("Colour 1 0 0", "Scale 2").
     std::vector<std::pair<std::string, std::vector<double>>> values;
@@ -24,6 +24,9 @@ struct NodeDescription {
     // Module nodes: their saved blocks, as a file of the scene form ("QSCN 1" and the blocks
     // the node itself writes); empty when the scene gives none.
     std::vector<std::uint8_t> settings;
+    // Each block inside "{ Settings" by its path ("Colour/Base/Value") and line in the scene, to
+    // name what the node did not take.
+    std::vector<std::pair<std::string, int>> settingsBlocks;
     int line = 0;
 };
 

@@ -1,14 +1,14 @@
 #include "host/scene/surface_reader.h"
 
 #include <algorithm>
-#include <array>
 #include <map>
+
+#include "host/io/block_paths.h"
+#include "host/nodes/host_node_kinds.h"
 
 namespace quarn::host {
 
 namespace {
-
-constexpr std::array<const char*, 4> hostNodeKinds{"Constant", "SpotInfo", "Gradient", "Noise"};
 
 const NodeDescription* findNode(const SurfaceDescription& surface, const std::string& name) {
     const auto found = std::find_if(surface.nodes.begin(), surface.nodes.end(),
@@ -52,9 +52,8 @@ NodeDescription readNode(EntryReader& reader) {
             node.server = reader.name(*block);
         } else if (name == "Host") {
             node.hostKind = reader.text(*block);
-            if (std::find(hostNodeKinds.begin(), hostNodeKinds.end(), node.hostKind) ==
-                hostNodeKinds.end()) {
-                reader.fail("\"Host\" is \"Constant\", \"SpotInfo\", \"Gradient\" or \"Noise\"");
+            if (findHostNodeKind(node.hostKind) == nullptr) {
+                reader.fail("\"Host\" is " + hostNodeKindNames());
             }
         } else if (name == "Settings") {
             reader.expectBlocks(*block);
@@ -63,6 +62,9 @@ NodeDescription readNode(EntryReader& reader) {
             }
             hasSettings = true;
             node.settings = reader.in().currentBlockAsFile();
+            for (const io::BlockPath& path : io::blockPaths(reader.in())) {
+                node.settingsBlocks.emplace_back(path.path, path.line);
+            }
         } else {
             firstHostSettingLine = firstHostSettingLine != 0 ? firstHostSettingLine : reader.line();
             readHostSetting(reader, *block, node);

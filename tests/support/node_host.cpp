@@ -67,6 +67,7 @@ host::EvaluationSlot NodeHost::evaluate(host::Node& target, const std::string& o
     host::EvaluationSlot slot(port != nullptr ? port->type() : LW_CONNECTION_NONE);
     if (port != nullptr) {
         host::SampleContext context{trace};
+        const host::CurrentSample current(context);
         LWNodalAccess access = host::makeAccess(spot, &context);
         target.evaluate(*port, &access, slot);
     }

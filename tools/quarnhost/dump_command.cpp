@@ -1,6 +1,7 @@
 // quarnhost dump: the block tree of a saved file of either form.
 #include <cstdio>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
 #include "host/io/data_file.h"
@@ -17,6 +18,9 @@ int runDump(const std::string& path) {
         host::io::dumpBlocks(data, std::cout);
     } catch (const host::io::FormatError& error) {
         std::fprintf(stderr, "quarnhost: cannot dump '%s': %s\n", path.c_str(), error.what());
+        return 1;
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "quarnhost: cannot dump %s\n", error.what());
         return 1;
     }
     return 0;

@@ -155,18 +155,30 @@ int runEval(const EvalOptions& options) {
             return 1;
         }
         EvalSession session(host, *module, options.server);
-        // Panel values are set here, as a user would, before the inputs are connected; the
-        // panel stays open until the node has been evaluated.
+        // Panel values are set here, as a user would, before the inputs are connected; a
+        // control that shows its value only while an input is connected (a booster's Maximum)
+        // takes it once the inputs are. The panel stays open until the node was evaluated.
         std::unique_ptr<host::PanelSubject> panel;
+        std::vector<std::string> waiting;
         if (!options.sets.empty()) {
             panel = openPanel(host, *module, options.server, session.node().instance());
             host::XPanelDriver driver(host.xpanels(), panel->panel());
             for (const std::string& assignment : options.sets) {
-                setPanelValue(driver, assignment);
+                try {
+                    setPanelValue(driver, assignment);
+                } catch (const ControlWaiting&) {
+                    waiting.push_back(assignment);
+                }
             }
         }
         for (const std::string& input : options.inputs) {
             session.connectInput(input);
+        }
+        if (!waiting.empty()) {
+            host::XPanelDriver driver(host.xpanels(), panel->panel());
+            for (const std::string& assignment : waiting) {
+                setPanelValue(driver, assignment);
+            }
         }
         host::Spot spot;
         spot.illuminate = host::sceneIllumination();

@@ -145,6 +145,7 @@ std::vector<EvalResult> EvalSession::run(const std::vector<std::string>& outputs
     }
     std::vector<const host::NodeInput*> traced;
     host::SampleContext context{m_tracing ? &traced : nullptr};
+    const host::CurrentSample current(context);
     host::Spot spot = m_spot;
     spot.time = time;
     LWNodalAccess access = host::makeAccess(spot, &context);

@@ -420,10 +420,7 @@ int runMaster(const MasterOptions& options) {
     }
     if (!options.settings.empty()) {
         // Only the settings are the caller's; the other kinds live for this run.
-        host::Directories directories = host::Directories::temporary();
-        directories.set("Settings", options.settings);
-        directories.ensure("Settings");
-        host.setDirectories(std::move(directories));
+        useDirectories(host, options.settings);
     }
     const host::PlatformRecord before = host::platformRecord();
     const host::LoadedModule* module = loadModule(host, options.module);

@@ -143,6 +143,8 @@ void setPanelValue(host::XPanelDriver& driver, const std::string& assignment) {
         parsePanelValue(driver, *control, assignment.substr(equals + 1));
     try {
         driver.set(control->id, value);
+    } catch (const host::ControlNotShown& waiting) {
+        throw ControlWaiting(waiting.what());
     } catch (const std::invalid_argument& refused) {
         throw UsageError(refused.what());
     }

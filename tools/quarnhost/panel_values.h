@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/panels/xpanel_driver.h"
+#include "tools/quarnhost/eval_session.h"
 
 namespace quarn::tool {
 
@@ -16,7 +17,13 @@ host::ControlValue parsePanelValue(const host::XPanelDriver& driver,
                                    const std::string& text);
 
 // "LABEL=VALUE": finds the control by its label and sets the value through the panel. Throws
-// UsageError for an unknown label or a value the control does not take.
+// UsageError for an unknown label or a value the control does not take, and ControlWaiting
+// (a UsageError too) when the control takes no value now but may once an input is connected.
 void setPanelValue(host::XPanelDriver& driver, const std::string& assignment);
+
+class ControlWaiting : public UsageError {
+public:
+    using UsageError::UsageError;
+};
 
 } // namespace quarn::tool

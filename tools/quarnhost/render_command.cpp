@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "host/render/ray_scene.h"
 #include "host/render/render_session.h"
 #include "host/render/surface_network.h"
+#include "host/scene/scene.h"
 #include "host/scene/scene_file.h"
 #include "tools/quarnhost/commands.h"
 #include "tools/quarnhost/demo_scene.h"
@@ -32,6 +35,10 @@ struct RenderArguments {
     std::string frames;
     std::string size;
     int threads = 0;
+    int samples = 0;
+    bool linear = false;
+    bool json = false;
+    std::string settings;
     std::string saveScene;
 };
 
@@ -45,26 +52,38 @@ std::string flavourModule(const std::string& flavour) {
         .string();
 }
 
-// "A-B" or "A"; false for anything else.
-bool parseFrames(const std::string& text, std::pair<LWFrame, LWFrame>& frames) {
+constexpr long frameLimit = 1000000;
+
+// "A-B" or "A"; otherwise the fault, for the message.
+std::optional<std::string> parseFrames(const std::string& text,
+                                       std::pair<LWFrame, LWFrame>& frames) {
+    const std::string form = "--frames takes A-B or one frame A";
     std::istringstream in(text);
     long first = 0;
     if (!(in >> first)) {
-        return false;
+        return form;
     }
     long last = first;
     char dash = 0;
     if (in >> dash) {
         if (dash != '-' || !(in >> last)) {
-            return false;
+            return form;
         }
     }
     in >> std::ws;
-    if (!in.eof() || last < first || first < -1000000 || last > 1000000) {
-        return false;
+    if (!in.eof()) {
+        return form;
+    }
+    if (first < -frameLimit || last > frameLimit || last < -frameLimit || first > frameLimit) {
+        return "--frames: frames are from " + std::to_string(-frameLimit) + " to " +
+               std::to_string(frameLimit);
+    }
+    if (last < first) {
+        return "--frames takes A-B with A not after B; " + std::to_string(first) + " is after " +
+               std::to_string(last);
     }
     frames = {static_cast<LWFrame>(first), static_cast<LWFrame>(last)};
-    return true;
+    return std::nullopt;
 }
 
 // "WxH" with both from 1 to 16384.
@@ -111,12 +130,73 @@ private:
     bool m_dirty = false;
 };
 
+nlohmann::ordered_json summaryJson(const host::RenderSession& session,
+                                   const host::RenderReport& report) {
+    using Json = nlohmann::ordered_json;
+    const std::uint64_t rays =
+        report.counts.cameraRays + report.counts.secondaryRays + report.counts.shadowRays;
+    Json frames = Json::array();
+    for (const host::RenderedFrame& frame : report.frames) {
+        frames.push_back({{"frame", frame.frame},
+                          {"file", frame.file.empty() ? Json() : Json(frame.file)},
+                          {"markedPixels", frame.markedPixels}});
+    }
+    Json nodes = Json::array();
+    for (const host::NodeReport& node : report.nodes) {
+        Json entry = {{"name", node.name},
+                      {"server", node.server.empty() ? Json() : Json(node.server)},
+                      {"evaluations", node.evaluations}};
+        if (node.cache) {
+            entry["cacheHits"] = node.cacheHits;
+            entry["cacheMisses"] = node.cacheMisses;
+        }
+        nodes.push_back(entry);
+    }
+    Json notifications = Json::array();
+    for (const host::GrowlPost& post : report.platform.growlPosts) {
+        notifications.push_back({{"title", post.title}, {"description", post.description}});
+    }
+    Json sounds = Json::array();
+    for (const host::SoundPlay& sound : report.platform.sounds) {
+        sounds.push_back(sound.sound);
+    }
+    Json commands = Json::object();
+    for (const auto& [command, count] : session.commands()) {
+        commands[command] = count;
+    }
+    Json failures = Json::array();
+    for (const host::Failure& failure : report.failures) {
+        failures.push_back({{"node", failure.node.empty() ? Json() : Json(failure.node)},
+                            {"first", failure.first},
+                            {"second", failure.second},
+                            {"spots", failure.spots}});
+    }
+    return {{"frames", frames},
+            {"width", report.width},
+            {"height", report.height},
+            {"samples", report.samples},
+            {"threads", report.threads},
+            {"seconds", report.seconds},
+            {"rays",
+             {{"camera", report.counts.cameraRays},
+              {"reflectionAndRefraction", report.counts.secondaryRays},
+              {"shadow", report.counts.shadowRays},
+              {"total", rays}}},
+            {"nodes", nodes},
+            {"notifications", notifications},
+            {"sounds", sounds},
+            {"commands", commands},
+            {"failures", failures},
+            {"warnings", report.warnings}};
+}
+
 void printSummary(const host::RenderSession& session, const host::RenderReport& report,
                   std::ostream& out) {
     const std::uint64_t rays =
         report.counts.cameraRays + report.counts.secondaryRays + report.counts.shadowRays;
     out << "Rendered " << report.frames.size() << " frame" << (report.frames.size() == 1 ? "" : "s")
-        << " of " << report.width << "x" << report.height << " on " << report.threads << " thread"
+        << " of " << report.width << "x" << report.height << ", " << report.samples << " sample"
+        << (report.samples == 1 ? "" : "s") << " per pixel, on " << report.threads << " thread"
         << (report.threads == 1 ? "" : "s") << " in " << report.seconds << " s\n";
     out << "Rays: " << rays << " (camera " << report.counts.cameraRays
         << ", reflection and refraction " << report.counts.secondaryRays << ", shadow "
@@ -151,6 +231,9 @@ void printSummary(const host::RenderSession& session, const host::RenderReport& 
         commands.add({command, std::to_string(count)});
     }
     commands.print(out);
+    for (const std::string& warning : report.warnings) {
+        out << "Warning: " << warning << "\n";
+    }
     for (const host::Failure& failure : report.failures) {
         out << "Failed: " << (failure.node.empty() ? "(host)" : failure.node) << ": "
             << failure.first << (failure.second.empty() ? "" : " " + failure.second) << " ("
@@ -162,8 +245,8 @@ int runRender(const RenderArguments& arguments, bool demo) {
     host::RenderOptions options;
     if (!arguments.frames.empty()) {
         std::pair<LWFrame, LWFrame> frames;
-        if (!parseFrames(arguments.frames, frames)) {
-            std::fprintf(stderr, "quarnhost: --frames takes A-B (A not after B) or one frame\n");
+        if (const std::optional<std::string> fault = parseFrames(arguments.frames, frames)) {
+            std::fprintf(stderr, "quarnhost: %s\n", fault->c_str());
             return 2;
         }
         options.frames = frames;
@@ -179,6 +262,11 @@ int runRender(const RenderArguments& arguments, bool demo) {
     if (arguments.threads != 0) {
         options.threads = arguments.threads;
     }
+    if (arguments.samples != 0) {
+        options.samples = arguments.samples;
+    }
+    options.encoding =
+        arguments.linear ? host::FrameEncoding::Linear : host::FrameEncoding::Display;
     options.outputDirectory = arguments.output;
     ProgressBar bar;
     options.progress = [&bar](LWFrame frame, double done) {
@@ -192,7 +280,7 @@ int runRender(const RenderArguments& arguments, bool demo) {
     if (module == nullptr) {
         return 1;
     }
-    useUserDirectories(host);
+    useDirectories(host, arguments.settings);
     try {
         std::unique_ptr<host::RenderSession> session;
         if (demo) {
@@ -201,12 +289,18 @@ int runRender(const RenderArguments& arguments, bool demo) {
         } else {
             session = std::make_unique<host::RenderSession>(host, *module, arguments.scene);
         }
-        const host::RenderReport report = session->render(options);
+        host::RenderReport report = session->render(options);
         bar.finish();
         if (!arguments.saveScene.empty()) {
             session->saveScene(arguments.saveScene);
+            // What the masters did on the saving belongs to the summary too.
+            report.platform = session->platformSinceStart();
         }
-        printSummary(*session, report, std::cout);
+        if (arguments.json) {
+            std::cout << summaryJson(*session, report).dump(2) << "\n";
+        } else {
+            printSummary(*session, report, std::cout);
+        }
         return 0;
     } catch (const host::SceneFileError& error) {
         std::fprintf(stderr, "quarnhost: cannot read scene %s\n", error.what());
@@ -230,6 +324,15 @@ void addCommonOptions(CLI::App& command, RenderArguments& arguments) {
     command.add_option("--frames", arguments.frames, "First and last frame, A-B");
     command.add_option("--size", arguments.size, "Image size, WxH");
     command.add_option("--threads", arguments.threads, "Render threads")->check(CLI::Range(1, 256));
+    command
+        .add_option("--samples", arguments.samples,
+                    "Samples per pixel, stratified (default: the scene's)")
+        ->check(CLI::Range(1, host::Scene::maxSamples));
+    command.add_flag("--linear", arguments.linear,
+                     "Write linear values instead of encoding the frames for display (sRGB)");
+    command.add_flag("--json", arguments.json, "Print the summary as JSON");
+    command.add_option("--settings", arguments.settings,
+                       "The host's settings directory (default: the user's own)");
     command.add_option("--save-scene", arguments.saveScene,
                        "Write the scene to this file after the render");
 }

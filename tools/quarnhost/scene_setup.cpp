@@ -20,6 +20,17 @@ void useUserDirectories(host::Host& host) {
     }
 }
 
+void useDirectories(host::Host& host, const std::string& settings) {
+    if (settings.empty()) {
+        useUserDirectories(host);
+        return;
+    }
+    host::Directories directories = host::Directories::temporary();
+    directories.set("Settings", settings);
+    directories.ensure("Settings");
+    host.setDirectories(std::move(directories));
+}
+
 bool prepareScene(host::Host& host, const std::string& scenePath) {
     useUserDirectories(host);
     if (scenePath.empty()) {

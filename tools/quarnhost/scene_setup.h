@@ -16,6 +16,10 @@ void addSceneOption(CLI::App& command, std::string& scenePath);
 // says so on standard error.
 void useUserDirectories(host::Host& host);
 
+// The user's own directories, or with settings (a folder, created if missing) the host's
+// "Settings" directory there and the other kinds temporary, for this run only.
+void useDirectories(host::Host& host, const std::string& settings);
+
 // Sets the host's scene (the file's, else the default one) and the user's directories. A scene
 // file the host cannot read is reported on standard error and answers false.
 bool prepareScene(host::Host& host, const std::string& scenePath);

@@ -1,7 +1,10 @@
 // The triangles of an object's shape: tessellated spheres, planes and boxes, and OBJ files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <numbers>
@@ -147,16 +150,44 @@ TEST(MeshOf, AnObjFileIsFannedIntoTrianglesThatKnowTheirFaceAcrossAllItsObjects)
     EXPECT_EQ(mesh.triangles[2], (std::array<unsigned, 3>{4, 5, 6}));
 }
 
-TEST(MeshOf, AnObjFileKeepsItsNormalsAtUnitLengthOnlyWhenEveryCornerHasOne) {
+TEST(MeshOf, AnObjFileKeepsItsOwnNormalsAtUnitLengthWhereItHasThem) {
     const Mesh smooth = host::meshOf(meshObject("smooth_triangle.obj"));
     ASSERT_EQ(smooth.normals.size(), 3U);
     EXPECT_EQ(smooth.normals[0], (std::array<float, 3>{0.0F, 0.0F, 1.0F}));
     EXPECT_NEAR(smooth.normals[2][1], 0.6F, 1e-6);
     EXPECT_NEAR(smooth.normals[2][2], 0.8F, 1e-6);
 
-    const Mesh flat = host::meshOf(meshObject("partly_smooth.obj"));
-    EXPECT_TRUE(flat.normals.empty());
-    EXPECT_EQ(flat.triangles.size(), 1U);
+    const Mesh partly = host::meshOf(meshObject("partly_smooth.obj"));
+    ASSERT_EQ(partly.triangles.size(), 1U);
+    ASSERT_EQ(partly.normals.size(), 3U);
+    EXPECT_NEAR(partly.normals[0][1], 0.6F, 1e-6);
+    EXPECT_EQ(partly.normals[2], (std::array<float, 3>{0.0F, 0.0F, 1.0F}))
+        << "a corner without a normal takes its face's";
+}
+
+// Corners without normals are shaded smooth where their faces meet within the object's
+// smoothing angle, and flat across sharper creases.
+TEST(MeshOf, FacesWithoutNormalsAreSmoothedWithinTheSmoothingAngle) {
+    host::SceneItem object = meshObject("folded.obj");
+    const Mesh smooth = host::meshOf(object);
+    ASSERT_EQ(smooth.triangles.size(), 2U);
+    ASSERT_EQ(smooth.normals.size(), smooth.positions.size());
+    // The shared edge's corners lean halfway, 15 degrees, between the two faces.
+    const double half = 15.0 * std::numbers::pi / 180.0;
+    int shared = 0;
+    for (std::size_t i = 0; i < smooth.positions.size(); ++i) {
+        if (smooth.positions[i][1] == 0.0F && smooth.positions[i][2] == 0.0F) {
+            ++shared;
+            EXPECT_NEAR(smooth.normals[i][1], std::sin(half), 1e-6);
+            EXPECT_NEAR(smooth.normals[i][2], std::cos(half), 1e-6);
+        }
+    }
+    EXPECT_EQ(shared, 2) << "the two faces share their edge's vertices";
+
+    object.shape.smoothingAngle = 20.0;
+    EXPECT_TRUE(host::meshOf(object).normals.empty()) << "a crease beyond the angle stays flat";
+    object.shape.smoothingAngle = 0.0;
+    EXPECT_TRUE(host::meshOf(object).normals.empty());
 }
 
 TEST(MeshOf, AnObjFileThatCannotBeUsedIsRefusedNamingTheFileAndTheFault) {
@@ -165,7 +196,7 @@ TEST(MeshOf, AnObjFileThatCannotBeUsedIsRefusedNamingTheFileAndTheFault) {
         const char* fault;
     } cases[] = {
         {"missing.obj", "cannot be read: No such file or directory"},
-        {"", "cannot be read"}, // the folder itself
+        {"", "cannot be read: it is a folder"},
         {"no_faces.obj", "has no faces"},
         {"vertex_out_of_range.obj", "face 2 refers to vertex 9 of 3"},
         {"normal_out_of_range.obj", "face 1 refers to normal 2 of 1"},
@@ -187,6 +218,30 @@ TEST(MeshOf, AnObjFileThatCannotBeUsedIsRefusedNamingTheFileAndTheFault) {
             EXPECT_NE(message.find(fault), std::string::npos) << message;
         }
     }
+}
+
+// A pipe would wait for a writer and a device may never end: both are refused at once.
+TEST(MeshOf, AMeshPathThatNamesNoRegularFileIsRefusedWithoutWaiting) {
+    const std::filesystem::path fifo =
+        std::filesystem::temp_directory_path() / ("quarn-mesh-pipe-" + std::to_string(::getpid()));
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo.string(), std::string("/dev/zero")}) {
+        host::SceneItem object = objectOf(ShapeKind::Mesh);
+        object.shape.mesh = path;
+        object.shape.meshPath = path;
+        try {
+            host::meshOf(object);
+            ADD_FAILURE() << path << " was taken";
+        } catch (const MeshError& error) {
+            EXPECT_NE(
+                std::string(error.what())
+                    .find("mesh file '" + path + "': cannot be read: it is not a regular file"),
+                std::string::npos)
+                << error.what();
+        }
+    }
+    std::filesystem::remove(fifo);
 }
 
 TEST(MeshOf, AShapeOfNoSizeOrNowhereIsRefusedNamingTheObject) {

@@ -194,7 +194,9 @@ TEST_F(RenderTest, ANodeThatFailsMarksItsPixelsAndIsReportedOnce) {
     ASSERT_EQ(report.frames.size(), 2u) << "the render goes on through every frame";
     for (const host::RenderedFrame& frame : report.frames) {
         EXPECT_EQ(frame.markedPixels, 24u);
-        EXPECT_EQ(frame.image.at(0, 0), host::markedColour);
+        EXPECT_TRUE(frame.image.isMarked(0, 0));
+        // The mask is kept apart: the failed samples leave no colour behind.
+        EXPECT_EQ(frame.image.at(0, 0), (std::array<double, 3>{0.0, 0.0, 0.0}));
     }
     ASSERT_EQ(report.failures.size(), 1u);
     EXPECT_EQ(report.failures[0].node, "Broken: Probe");
@@ -281,6 +283,7 @@ TEST(DemoTest, RendersWithEveryServerOfEachFlavour) {
         const host::RenderReport report = session.render(options);
         EXPECT_TRUE(report.failures.empty())
             << report.failures.front().node << ": " << report.failures.front().first;
+        EXPECT_EQ(report.warnings, std::vector<std::string>{}) << "every node took its settings";
         std::set<std::string> at;
         for (const host::NodeReport& node : report.nodes) {
             if (node.evaluations > 0) {

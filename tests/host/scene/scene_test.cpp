@@ -2,9 +2,16 @@
 // the render camera over frame ranges, and the directories a host run hands out.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/core/host.h"
 #include "host/scene/scene_file.h"
@@ -46,9 +53,34 @@ TEST(Scene, ReadsTheExampleScene) {
     EXPECT_EQ(scene.renderCamera(100.0), closeUp);
 }
 
-TEST(Scene, AMissingFileIsRefusedWithItsName) {
-    host::Scene scene;
-    EXPECT_THROW(host::readSceneFile("no/such/scene.qscn", scene), host::SceneFileError);
+// A missing file, a folder, and (natively) a pipe, which would wait for a writer: each is
+// refused at once with the file's name and why.
+TEST(Scene, AFileThatCannotBeReadIsRefusedWithItsNameAndWhy) {
+    std::vector<std::pair<std::string, std::string>> cases{
+        {"no/such/scene.qscn", "'no/such/scene.qscn': "},
+        {dataFile("scenes"), "': it is a folder"},
+    };
+#if !defined(_WIN32)
+    const std::filesystem::path pipe =
+        std::filesystem::temp_directory_path() / ("quarn-scene-pipe-" + std::to_string(::getpid()));
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    cases.emplace_back(pipe.string(), "': it is not a regular file");
+#endif
+    for (const auto& [path, fault] : cases) {
+        host::Scene scene;
+        try {
+            host::readSceneFile(path, scene);
+            ADD_FAILURE() << path << " was read";
+        } catch (const host::SceneFileError& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.find("cannot read"), std::string::npos) << message;
+            EXPECT_NE(message.find(fault), std::string::npos) << message;
+        }
+    }
+#if !defined(_WIN32)
+    std::filesystem::remove(pipe);
+#endif
 }
 
 TEST(Scene, RenumberingGivesEveryItemANewIDAndListsThePairs) {

@@ -1,0 +1,103 @@
+// Follows one ray through the scene: what it meets shaded through the surface's network, lit by
+// the lights (with shadow rays), and reflection and refraction rays traced on to the scene's
+// recursion limit; docs/host.md ("From the surface to the pixel") gives the arithmetic.
+//
+// Threads: one integrator serves a frame on every render thread at once; each thread hands in
+// its own TraceState, and nothing else it touches changes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "host/nodes/sample.h"
+#include "host/render/camera.h"
+#include "host/render/vector_math.h"
+#include "host/scene/illumination.h"
+
+namespace quarn::host {
+
+class FailureSink;
+class FailureLog;
+class RayScene;
+class SurfaceNetwork;
+struct Mesh;
+struct RayHit;
+struct SceneItem;
+
+// Rays leave the scene to this colour.
+inline constexpr math::Vec3 backgroundColour{0.05, 0.05, 0.08};
+
+// An object as the renderer holds it: the item, its mesh in world space, and the network that
+// shades it (null: the host's plain grey).
+struct RenderObject {
+    const SceneItem* item = nullptr;
+    std::unique_ptr<Mesh> mesh;
+    const SurfaceNetwork* shader = nullptr;
+};
+
+struct RayCounts {
+    std::uint64_t camera = 0;
+    std::uint64_t secondary = 0; // reflection and refraction
+    std::uint64_t shadow = 0;
+    std::uint64_t spots = 0; // surfaces shaded
+};
+
+// What one render thread carries down to every access record it makes: its number, its
+// sample context (counts, failures, shadows), and what it counted.
+class TraceState final : public ShadowTest {
+public:
+    // nodeOrdinals and inputOrdinals size the evaluation counts (NodeGraph); failures (when set)
+    // takes what modules report.
+    TraceState(int thread, const RayScene& rays, std::size_t nodeOrdinals,
+               std::size_t inputOrdinals, FailureSink* failures);
+    TraceState(const TraceState&) = delete;
+    TraceState& operator=(const TraceState&) = delete;
+
+    int thread() const { return m_thread; }
+    SampleContext& sample() { return m_sample; }
+    const EvaluationCounts& evaluations() const { return m_evaluations; }
+    RayCounts& rays() { return m_rays; }
+    const RayCounts& rays() const { return m_rays; }
+
+    bool blocked(const SceneItem& light, const std::array<double, 3>& position,
+                 const Illumination& lit) override;
+
+private:
+    int m_thread;
+    const RayScene& m_scene;
+    EvaluationCounts m_evaluations;
+    RayCounts m_rays;
+    SampleContext m_sample;
+};
+
+class Integrator {
+public:
+    // Everything a frame's rays see: the scene's rays and objects (by the RayScene's mesh
+    // index), its lights, the deepest bounce, the frame's time, and the spot angle (the angle a
+    // sample spans; a spot's size is its distance times this). Failures of the host's own (a
+    // colour that is not a number) go to failures.
+    Integrator(const RayScene& rays, std::span<const RenderObject> objects,
+               std::span<const std::unique_ptr<SceneItem>> lights, int recursionLimit, double time,
+               double spotAngle, FailureLog& failures);
+
+    // The colour seen along a camera ray from source (the camera). The state's sample is marked
+    // failed when a node or the surface failed on the way.
+    math::Vec3 trace(TraceState& state, const Ray& ray, LWItemID source) const;
+
+private:
+    math::Vec3 follow(TraceState& state, const Ray& ray, int bounces, LWItemID source) const;
+    math::Vec3 shade(TraceState& state, const RayHit& hit, const math::Vec3& direction, int bounces,
+                     LWItemID source) const;
+
+    const RayScene& m_rays;
+    std::span<const RenderObject> m_objects;
+    std::span<const std::unique_ptr<SceneItem>> m_lights;
+    int m_recursionLimit;
+    double m_time;
+    double m_spotAngle;
+    FailureLog& m_failures;
+};
+
+} // namespace quarn::host

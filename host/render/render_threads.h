@@ -1,0 +1,67 @@
+// The render threads of one render: started once and kept for every frame, each frame's work
+// handed to all of them at once. A thread that cannot be started has its work done by the
+// interface thread instead, and what a thread throws is kept and handed back, never let loose
+// to end the process.
+//
+// Threads: made, given work and destroyed on the interface thread.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quarn::host {
+
+class RenderThreads {
+public:
+    // Starts a thread; the default makes a std::thread. Tests hand one that fails.
+    using Starter = std::function<std::thread(std::function<void()> body)>;
+
+    // Starts count threads (from 1); those that cannot be started are left to run().
+    explicit RenderThreads(int count, const Starter& start = {});
+    // Stops and joins the threads.
+    ~RenderThreads();
+    RenderThreads(const RenderThreads&) = delete;
+    RenderThreads& operator=(const RenderThreads&) = delete;
+
+    int count() const { return m_count; }
+    // How many threads were started.
+    int started() const;
+
+    // Runs work(thread) once for each thread number 0 to count() - 1, all at once, and returns
+    // when every one is done. Work of a thread that did not start runs on the calling thread.
+    // When work throws, the first exception is rethrown here after every thread is done.
+    void run(const std::function<void(int thread)>& work);
+
+private:
+    void loop(int thread);
+
+    int m_count;
+    std::vector<std::thread> m_threads;
+    std::vector<int> m_numbers; // the thread number of each started thread
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    const std::function<void(int)>* m_work = nullptr;
+    std::uint64_t m_generation = 0;
+    int m_pending = 0;
+    bool m_stopping = false;
+    std::exception_ptr m_error;
+};
+
+// Shades tiles 0 to tiles - 1 on the threads, each taken once in turn by whichever thread is
+// free: shade(thread, tile). A tile whose shading throws is reported to failed with the
+// error's text and shaded again on the calling thread (as thread 0) once the others are done;
+// the tile is lost only when that fails too. done (when set) hears each tile finished, from
+// the thread that finished it.
+void shadeTiles(RenderThreads& threads, int tiles,
+                const std::function<void(int thread, int tile)>& shade,
+                const std::function<void(const std::string& error)>& failed,
+                const std::function<void()>& done = {});
+
+} // namespace quarn::host
