@@ -84,15 +84,26 @@ fuzz:
 	    build/fuzz/corpus/$$target build/fuzz/seeds/$$target; \
 	done
 
-# Both flavours through quarnhost validate at level 10 under VALIDATE_SEEDS seeds, a table at
-# the end of each.
+# Both flavours through quarnhost validate at level 10 under VALIDATE_SEEDS seeds, then the
+# Windows build's module under Wine, a table at the end of each; fails if any check failed.
 VALIDATE_SEEDS ?= 20
 VALIDATE_LEVEL ?= 10
 validate: release
-	@set -e; for flavour in windows mac; do \
-	  ./build/release/bin/quarnhost validate build/release/modules/QuarnTools-$$flavour.so \
-	    --level $(VALIDATE_LEVEL) --repeat $(VALIDATE_SEEDS) --jobs 2; \
-	done
+	@set -e; status=0; \
+	./build/release/bin/quarnhost validate build/release/modules/QuarnTools-windows.so \
+	  build/release/modules/QuarnTools-mac.so \
+	  --level $(VALIDATE_LEVEL) --repeat $(VALIDATE_SEEDS) --jobs 2 || status=$$?; \
+	if bash scripts/ensure-deps.sh windows; then \
+	  echo "== the Windows build's module under Wine"; \
+	  cmake --preset win64 >/dev/null; \
+	  cmake --build --preset win64 --target quarnhost QuarnTools-windows; \
+	  $(WINE_ENV) wineboot -i >/dev/null 2>&1 || true; \
+	  $(WINE_ENV) wine build/win64/bin/quarnhost.exe validate build/win64/modules/QuarnTools.p \
+	    --level $(VALIDATE_LEVEL) --repeat $(VALIDATE_SEEDS) --jobs 2 || status=$$?; \
+	else \
+	  echo "make validate: the Windows build's module is left out: mingw-w64 or Wine is missing"; \
+	fi; \
+	exit $$status
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
