@@ -46,14 +46,7 @@ private:
         m_check.random() = m_start;
         HostRun run(m_check.modulePath());
         prepare(run.host());
-        try {
-            auto instance = makeInstance(run, m_check.server());
-            exercise(m_check, run, *instance);
-        } catch (const CreationFailed& refusal) {
-            if (refusedSilently(refusal)) {
-                m_check.fail("with " + what + ", creation was refused without a message");
-            }
-        }
+        exerciseChanged(m_check, run, "with " + what);
         std::vector<Message> messages = run.host().messages().messages();
         run.unload();
         return messages;

@@ -66,14 +66,7 @@ void switchedOff(CheckRun& check) {
         check.step("'" + name + "' answered null");
         HostRun run(check.modulePath());
         run.host().globals().switchOff(name);
-        try {
-            auto instance = makeInstance(run, check.server());
-            exercise(check, run, *instance);
-        } catch (const CreationFailed& refusal) {
-            if (refusedSilently(refusal)) {
-                check.fail("without '" + name + "' creation was refused without a message");
-            }
-        }
+        exerciseChanged(check, run, "without '" + name + "'");
         Host& host = run.host();
         run.unload();
         reportImbalance(check, host, "without '" + name + "', after the module was unloaded");

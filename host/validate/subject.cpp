@@ -277,4 +277,15 @@ void exercise(CheckRun& check, HostRun& run, Instance& instance) {
     }
 }
 
+void exerciseChanged(CheckRun& check, HostRun& run, const std::string& what) {
+    try {
+        auto instance = makeInstance(run, check.server());
+        exercise(check, run, *instance);
+    } catch (const CreationFailed& refusal) {
+        if (refusedSilently(refusal)) {
+            check.fail(what + ", creation was refused without a message");
+        }
+    }
+}
+
 } // namespace quarn::host::validate

@@ -69,6 +69,10 @@ std::unique_ptr<Instance> needInstance(HostRun& run, const ServerClasses& server
 // skipped. Used where a check proves that the server copes with a changed host.
 void exercise(CheckRun& check, HostRun& run, Instance& instance);
 
+// Makes an instance in a host changed on purpose and exercises it. The server may refuse
+// creation there, but saying why: a refusal without a message is a finding, put after what.
+void exerciseChanged(CheckRun& check, HostRun& run, const std::string& what);
+
 // One whole life of the server in a fresh run prepared by prepare; answers what read finds in
 // the host afterwards, before the module is unloaded. For checks that learn from a plain life
 // what to take away in the next ones.
