@@ -11,6 +11,7 @@ PanelDescription describePanel(const XPanelDriver& panel) {
         entry.label = control.label;
         entry.kind = control.controlClass;
         if (control.hasData) {
+            entry.hasData = true;
             entry.dataType = control.dataType;
             entry.choices = panel.entries(control.id);
             if (!std::holds_alternative<std::monostate>(panel.shown(control.id))) {

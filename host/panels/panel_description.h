@@ -15,7 +15,8 @@ struct ControlDescription {
     std::string label;
     // The XPanel control's class ("sPercent", "iChoice", ...) or the classic control's kind.
     std::string kind;
-    // The XPanel data type behind the control; empty for a control without data.
+    // Whether an XPanel control has a data record, and its type.
+    bool hasData = false;
     std::string dataType;
     // The entries of a pop-up, as the panel lists them.
     std::vector<std::string> choices;

@@ -161,7 +161,7 @@ std::string orDash(const std::string& text) {
 
 std::string controlLine(const host::ControlDescription& control) {
     std::string line = "'" + control.label + "' " + control.kind;
-    if (!control.dataType.empty()) {
+    if (control.hasData) {
         line += " " + control.dataType;
     }
     if (!control.choices.empty()) {
@@ -247,7 +247,7 @@ nlohmann::ordered_json panelJson(const std::optional<host::PanelDescription>& pa
     nlohmann::ordered_json controls = nlohmann::ordered_json::array();
     for (const host::ControlDescription& control : panel->controls) {
         nlohmann::ordered_json entry{{"label", control.label}, {"kind", control.kind}};
-        if (!control.dataType.empty()) {
+        if (control.hasData) {
             entry["dataType"] = control.dataType;
         }
         if (!control.choices.empty()) {
