@@ -14,6 +14,10 @@ namespace {
 
 class SceneText {
 public:
+    SceneText() = default;
+    // Without the form's first line: a part of a scene, such as one node's settings.
+    explicit SceneText(std::size_t depth) : m_text(), m_depth(depth) {}
+
     void open(const std::string& block) {
         line("{ " + block);
         ++m_depth;
@@ -65,6 +69,13 @@ private:
         std::string(io::sceneMagic) + " " + std::to_string(io::sceneVersion) + "\n";
     std::size_t m_depth = 0;
 };
+
+// A module node's saved blocks inside "{ Settings", as the scene reader takes them back.
+void writeSettings(SceneText& out, const io::Bytes& saved) {
+    out.open("Settings");
+    out.embed(saved);
+    out.close();
+}
 
 const char* blockOf(int type) {
     switch (type) {
@@ -143,9 +154,7 @@ void writeSurface(SceneText& out, const SurfaceDescription& surface, std::size_t
                 saved = node.settings;
             }
             if (!saved.empty()) {
-                out.open("Settings");
-                out.embed(saved);
-                out.close();
+                writeSettings(out, saved);
             }
         }
         out.close();
@@ -158,6 +167,13 @@ void writeSurface(SceneText& out, const SurfaceDescription& surface, std::size_t
 }
 
 } // namespace
+
+std::string writeNodeSettings(const io::Bytes& saved, std::size_t depth) {
+    SceneText out(depth);
+    writeSettings(out, saved);
+    const io::Bytes text = out.finish();
+    return std::string(text.begin(), text.end());
+}
 
 io::Bytes writeScene(const Scene& scene, const NodeSettingsFunc& settings) {
     SceneText out;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 
 #include "host/io/block_io.h"
 
@@ -16,5 +17,9 @@ using NodeSettingsFunc = std::function<io::Bytes(std::size_t surface, std::size_
 
 // The scene as text that readScene reads back to the same scene.
 io::Bytes writeScene(const Scene& scene, const NodeSettingsFunc& settings = {});
+
+// A module node's saved blocks (a file of the scene form) as the "{ Settings" block of a scene's
+// "{ Node", indented by depth levels: the text writeScene puts there.
+std::string writeNodeSettings(const io::Bytes& saved, std::size_t depth = 0);
 
 } // namespace quarn::host

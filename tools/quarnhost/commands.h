@@ -27,6 +27,7 @@ Verb addEvalCommand(CLI::App& app);
 Verb addDumpCommand(CLI::App& app);
 Verb addMasterCommand(CLI::App& app);
 Verb addValidateCommand(CLI::App& app);
+Verb addDescribeCommand(CLI::App& app);
 // Native builds only: the renderer needs Embree.
 Verb addRenderCommand(CLI::App& app);
 Verb addDemoCommand(CLI::App& app);

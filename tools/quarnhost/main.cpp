@@ -14,9 +14,10 @@ int run(int argc, char** argv) {
     app.allow_windows_style_options(false);
 
     std::vector<quarn::tool::Verb> verbs = {
-        quarn::tool::addListCommand(app),   quarn::tool::addPanelCommand(app),
-        quarn::tool::addEvalCommand(app),   quarn::tool::addDumpCommand(app),
-        quarn::tool::addMasterCommand(app), quarn::tool::addValidateCommand(app),
+        quarn::tool::addListCommand(app),     quarn::tool::addPanelCommand(app),
+        quarn::tool::addEvalCommand(app),     quarn::tool::addDumpCommand(app),
+        quarn::tool::addMasterCommand(app),   quarn::tool::addValidateCommand(app),
+        quarn::tool::addDescribeCommand(app),
     };
 #ifdef QUARN_HAVE_RENDER_COMMANDS
     verbs.push_back(quarn::tool::addRenderCommand(app));

@@ -13,6 +13,7 @@
 
 #include "host/core/host.h"
 #include "host/panels/lwpanel_driver.h"
+#include "host/panels/panel_description.h"
 #include "host/panels/png_file.h"
 #include "host/panels/xpanel_driver.h"
 #include "host/panels/xpanel_renderer.h"
@@ -171,22 +172,21 @@ void playClassic(host::LWPanelDriver& user, const std::vector<Step>& steps,
             report.actions.push_back("chose '" + step.path + "' in '" + step.text + "'");
         }
     }
-    for (const host::ClassicControlRecord* control : user.panel().controls) {
-        nlohmann::ordered_json entry{{"kind", host::kindName(control->kind)},
-                                     {"label", control->label}};
-        if (control->kind == host::ClassicControlKind::ListBox) {
-            const std::vector<std::string> rows = user.rows(*control);
-            entry["rows"] = rows;
-            report.lines.push_back("list '" + control->label + "': " + std::to_string(rows.size()) +
-                                   " rows");
-            for (const std::string& row : rows) {
+    for (const host::ControlDescription& control : host::describePanel(user).controls) {
+        nlohmann::ordered_json entry{{"kind", control.kind}, {"label", control.label}};
+        if (control.kind == host::kindName(host::ClassicControlKind::ListBox)) {
+            entry["rows"] = control.rows;
+            report.lines.push_back("list '" + control.label +
+                                   "': " + std::to_string(control.rows.size()) + " rows");
+            for (const std::string& row : control.rows) {
                 report.lines.push_back("  " + host::shownRow(row));
             }
         } else {
-            report.lines.push_back(std::string(control->kind == host::ClassicControlKind::Button
-                                                   ? "button"
-                                                   : "file button") +
-                                   " '" + control->label + "'");
+            report.lines.push_back(
+                std::string(control.kind == host::kindName(host::ClassicControlKind::Button)
+                                ? "button"
+                                : "file button") +
+                " '" + control.label + "'");
         }
         report.controls.push_back(std::move(entry));
     }
@@ -213,13 +213,14 @@ void playXPanel(host::Host& host, LWXPanelID panel, const std::vector<Step>& ste
             report.actions.push_back("clicked '" + step.text + "'");
         }
     }
-    for (const host::XPanelControlRecord& control : user.panel().controls) {
-        const std::string shown = control.hasData ? user.shownText(control.id) : "";
-        report.controls.push_back({{"class", control.controlClass},
+    for (const host::ControlDescription& control : host::describePanel(user).controls) {
+        // A control with data but no value now reads "(none)", as the panel shows it.
+        const std::string shown = control.hasData ? control.shown.value_or("(none)") : "";
+        report.controls.push_back({{"class", control.kind},
                                    {"label", control.label},
                                    {"value", control.hasData ? nlohmann::ordered_json(shown)
                                                              : nlohmann::ordered_json(nullptr)}});
-        report.lines.push_back(control.controlClass + " '" + control.label + "'" +
+        report.lines.push_back(control.kind + " '" + control.label + "'" +
                                (control.hasData ? ": " + shown : ""));
     }
     writeImage(host::renderPanel(user), output, report);
