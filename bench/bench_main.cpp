@@ -21,16 +21,25 @@ public:
             if (run.run_type == Run::RT_Aggregate || run.repetitions <= 1) {
                 shown.push_back(run);
             }
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) {
+            if (run.run_type != Run::RT_Iteration) {
                 continue;
             }
             const std::string name = run.run_name.str();
+            if (run.error_occurred) {
+                // It ran and failed: a figure that needs it is missing, not left out. A
+                // repetition that measured something stands.
+                const auto [entry, added] = results.try_emplace(name);
+                entry->second.failed = added || entry->second.failed;
+                continue;
+            }
             const double nanoseconds = run.GetAdjustedRealTime();
             const auto known = results.find(name);
-            if (known != results.end() && known->second.nanoseconds <= nanoseconds) {
+            if (known != results.end() && !known->second.failed &&
+                known->second.nanoseconds <= nanoseconds) {
                 continue;
             }
             quarn::bench::Measured& measured = results[name];
+            measured.failed = false;
             measured.nanoseconds = nanoseconds;
             measured.counters.clear();
             for (const auto& [counter, value] : run.counters) {

@@ -1,12 +1,18 @@
 #include "bench/figures.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <initializer_list>
 
 #include "bench/node_setups.h"
 
 namespace quarn::bench {
 
 namespace {
+
+// Whether the benchmarks a figure needs all measured something, one of them failed, or one of
+// them was not run at all.
+enum class Availability { measured, failed, notRun };
 
 class FigureMaker {
 public:
@@ -15,55 +21,86 @@ public:
     // The time of one benchmark against another's.
     void ratio(const std::string& name, const std::string& measured, const std::string& floor,
                bool atMost, double goal) {
-        const Measured* top = find(measured);
-        const Measured* bottom = find(floor);
+        const Availability availability = availabilityOf({measured, floor});
         add(name,
-            top != nullptr && bottom != nullptr ? top->nanoseconds / bottom->nanoseconds : 0.0, "x",
-            atMost, goal, top == nullptr || bottom == nullptr);
+            availability == Availability::measured
+                ? measuredOf(measured).nanoseconds / measuredOf(floor).nanoseconds
+                : 0.0,
+            "x", atMost, goal, availability);
     }
 
     // The throughput of two threads against one's.
     void scaling(const std::string& name, const std::string& benchmark, double goal) {
-        const Measured* one = find(benchmark + "/real_time/threads:1");
-        const Measured* two = find(benchmark + "/real_time/threads:2");
-        const bool missing = one == nullptr || two == nullptr ||
-                             one->counters.count("items_per_second") == 0 ||
-                             two->counters.count("items_per_second") == 0;
-        add(name,
-            missing ? 0.0
-                    : two->counters.at("items_per_second") / one->counters.at("items_per_second"),
-            "x", false, goal, missing);
+        const std::string oneThread = benchmark + "/real_time/threads:1";
+        const std::string twoThreads = benchmark + "/real_time/threads:2";
+        Availability availability = availabilityOf({oneThread, twoThreads});
+        double value = 0.0;
+        if (availability == Availability::measured) {
+            const Measured& one = measuredOf(oneThread);
+            const Measured& two = measuredOf(twoThreads);
+            if (one.counters.count("items_per_second") == 0 ||
+                two.counters.count("items_per_second") == 0) {
+                availability = Availability::failed;
+            } else {
+                value = two.counters.at("items_per_second") / one.counters.at("items_per_second");
+            }
+        }
+        add(name, value, "x", false, goal, availability);
     }
 
     // The time of one benchmark, less the time of another (none: nothing taken off).
     void time(const std::string& name, const std::string& benchmark, const std::string& less,
               double goal) {
-        const Measured* measured = find(benchmark);
-        const Measured* taken = less.empty() ? nullptr : find(less);
-        const bool missing = measured == nullptr || (!less.empty() && taken == nullptr);
-        add(name,
-            missing ? 0.0 : measured->nanoseconds - (taken != nullptr ? taken->nanoseconds : 0.0),
-            "ns", true, goal, missing);
+        const Availability availability =
+            less.empty() ? availabilityOf({benchmark}) : availabilityOf({benchmark, less});
+        double value = 0.0;
+        if (availability == Availability::measured) {
+            value = measuredOf(benchmark).nanoseconds -
+                    (less.empty() ? 0.0 : measuredOf(less).nanoseconds);
+        }
+        add(name, value, "ns", true, goal, availability);
     }
 
     void counter(const std::string& name, const std::string& benchmark,
                  const std::string& counterName, double goal) {
-        const Measured* measured = find(benchmark);
-        const bool missing = measured == nullptr || measured->counters.count(counterName) == 0;
-        add(name, missing ? 0.0 : measured->counters.at(counterName), "", true, goal, missing);
+        Availability availability = availabilityOf({benchmark});
+        double value = 0.0;
+        if (availability == Availability::measured) {
+            const Measured& measured = measuredOf(benchmark);
+            if (measured.counters.count(counterName) == 0) {
+                availability = Availability::failed;
+            } else {
+                value = measured.counters.at(counterName);
+            }
+        }
+        add(name, value, "", true, goal, availability);
     }
 
     std::vector<Figure> figures;
 
 private:
-    const Measured* find(const std::string& name) const {
-        const auto found = m_results.find(name);
-        return found != m_results.end() ? &found->second : nullptr;
+    // What a benchmark measured, once availabilityOf() has found it measured.
+    const Measured& measuredOf(const std::string& name) const { return m_results.at(name); }
+
+    // A failure wins over a benchmark not run: a filtered run still shows what broke.
+    Availability availabilityOf(std::initializer_list<std::string> names) const {
+        Availability availability = Availability::measured;
+        for (const std::string& name : names) {
+            const auto found = m_results.find(name);
+            if (found == m_results.end()) {
+                availability = Availability::notRun;
+            } else if (found->second.failed) {
+                return Availability::failed;
+            }
+        }
+        return availability;
     }
 
     void add(const std::string& name, double value, const std::string& unit, bool atMost,
-             double goal, bool missing) {
-        figures.push_back(Figure{name, value, unit, atMost, goal, missing});
+             double goal, Availability availability) {
+        figures.push_back(Figure{name, value, unit, atMost, goal,
+                                 availability == Availability::failed,
+                                 availability == Availability::notRun});
     }
 
     const Results& m_results;
@@ -119,21 +156,29 @@ std::vector<Figure> figuresOf(const Results& results) {
 
 int printTable(const std::vector<Figure>& figures) {
     int missed = 0;
+    int notRun = 0;
     std::printf("\n%-56s %12s %10s  %s\n", "figure", "measured", "goal", "");
     for (const Figure& figure : figures) {
-        const bool met = figure.met();
-        missed += met ? 0 : 1;
+        missed += figure.missed() ? 1 : 0;
+        notRun += figure.notRun ? 1 : 0;
         char goal[32];
         std::snprintf(goal, sizeof goal, "%s %g%s", figure.atMost ? "<=" : ">=", figure.goal,
                       figure.unit.c_str());
-        if (figure.missing) {
+        if (figure.notRun) {
+            std::printf("%-56s %12s %10s  %s\n", figure.name.c_str(), "-", goal, "not run");
+        } else if (figure.missing) {
             std::printf("%-56s %12s %10s  %s\n", figure.name.c_str(), "-", goal, "MISSING");
         } else {
             std::printf("%-56s %10.3f%-2s %10s  %s\n", figure.name.c_str(), figure.value,
-                        figure.unit.c_str(), goal, met ? "" : "<-- missed");
+                        figure.unit.c_str(), goal, figure.met() ? "" : "<-- missed");
         }
     }
-    std::printf("\n%d of %zu goals missed\n", missed, figures.size());
+    std::printf("\n%d of %zu goals missed", missed,
+                figures.size() - static_cast<std::size_t>(notRun));
+    if (notRun > 0) {
+        std::printf(" (%d not run)", notRun);
+    }
+    std::printf("\n");
     return missed;
 }
 

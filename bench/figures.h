@@ -8,10 +8,13 @@
 
 namespace quarn::bench {
 
-// What one benchmark measured: real time per iteration in nanoseconds, and its counters.
+// What one benchmark measured: real time per iteration in nanoseconds, and its counters; or
+// that it ran and failed, so it measured nothing. A benchmark that did not run (left out by
+// --benchmark_filter) has no entry at all.
 struct Measured {
     double nanoseconds = 0.0;
     std::map<std::string, double> counters;
+    bool failed = false;
 };
 
 using Results = std::map<std::string, Measured>;
@@ -23,15 +26,19 @@ struct Figure {
     // The goal: value at most (or at least) goal.
     bool atMost = true;
     double goal = 0.0;
-    // Where the figure could not be had (a benchmark missing or failed).
+    // Where the figure could not be had: a benchmark it needs failed or measured nothing.
     bool missing = false;
+    // Where a benchmark it needs was not run (a filtered run): neither met nor missed.
+    bool notRun = false;
 
-    bool met() const { return !missing && (atMost ? value <= goal : value >= goal); }
+    bool met() const { return !missing && !notRun && (atMost ? value <= goal : value >= goal); }
+    bool missed() const { return !notRun && !met(); }
 };
 
 std::vector<Figure> figuresOf(const Results& results);
 
-// The table, one figure a line; answers the number of goals missed.
+// The table, one figure a line; answers the number of goals missed (figures not run are not
+// counted).
 int printTable(const std::vector<Figure>& figures);
 
 } // namespace quarn::bench
