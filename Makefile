@@ -1,6 +1,8 @@
 # The two commands of the README, and the rest of the daily work.
 SHELL := /bin/bash
 WINE_ENV := WINEDEBUG=-all WINEPREFIX=$(CURDIR)/build/win64/wineprefix WINEDLLOVERRIDES="mscoree=;mshtml="
+# Wine's prefix made, and its start-up services left to settle, before the first program runs.
+WINE_READY := $(WINE_ENV) wineboot -i >/dev/null 2>&1 || true; $(WINE_ENV) wineserver -w
 
 .PHONY: demo test test-native test-windows test-tsan test-i386 release bench format clean fuzz validate
 
@@ -29,7 +31,6 @@ test-native:
 	cmake --build --preset dev
 	ctest --preset dev
 
-# Wine's prefix is made, and its start-up services left to settle, before the first test runs.
 test-windows:
 	@if ! bash scripts/ensure-deps.sh windows; then \
 	  echo "make test: the Windows leg is skipped: mingw-w64 or Wine is missing (see above)"; \
@@ -38,8 +39,7 @@ test-windows:
 	set -e; \
 	cmake --preset win64; \
 	cmake --build --preset win64; \
-	$(WINE_ENV) wineboot -i >/dev/null 2>&1 || true; \
-	$(WINE_ENV) wineserver -w; \
+	$(WINE_READY); \
 	$(WINE_ENV) ctest --preset win64
 
 # Only the multithreaded node tests, built with the targets they need.
@@ -97,7 +97,7 @@ validate: release
 	  echo "== the Windows build's module under Wine"; \
 	  cmake --preset win64 >/dev/null; \
 	  cmake --build --preset win64 --target quarnhost QuarnTools-windows; \
-	  $(WINE_ENV) wineboot -i >/dev/null 2>&1 || true; \
+	  $(WINE_READY); \
 	  $(WINE_ENV) wine build/win64/bin/quarnhost.exe validate build/win64/modules/QuarnTools.p \
 	    --level $(VALIDATE_LEVEL) --repeat $(VALIDATE_SEEDS) --jobs 2 || status=$$?; \
 	else \
