@@ -32,16 +32,38 @@ void Film::clear(int x0, int y0, int x1, int y1) {
     }
 }
 
+void Film::resolve(int x0, int y0, int x1, int y1, FrameImage& image) const {
+    for (int y = std::max(0, y0); y < std::min(y1, m_height); ++y) {
+        for (int x = std::max(0, x0); x < std::min(x1, m_width); ++x) {
+            const std::size_t at = index(x, y);
+            image.pixels[at] = m_weights[at] > 0.0 ? m_sums[at] * (1.0 / m_weights[at]) : Vec3{};
+            image.marked[at] = m_failed[at];
+        }
+    }
+}
+
 FrameImage Film::image() const {
     FrameImage image;
-    image.width = m_width;
-    image.height = m_height;
-    image.pixels.reserve(m_sums.size());
-    for (std::size_t at = 0; at < m_sums.size(); ++at) {
-        image.pixels.push_back(m_weights[at] > 0.0 ? m_sums[at] * (1.0 / m_weights[at]) : Vec3{});
-    }
-    image.marked = m_failed;
+    image.resize(m_width, m_height);
+    resolve(0, 0, m_width, m_height, image);
     return image;
+}
+
+void FrameImage::resize(int newWidth, int newHeight) {
+    width = std::max(0, newWidth);
+    height = std::max(0, newHeight);
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    pixels.resize(count);
+    marked.resize(count);
+}
+
+void FrameImage::markFailed(int x0, int y0, int x1, int y1) {
+    for (int y = std::max(0, y0); y < std::min(y1, height); ++y) {
+        for (int x = std::max(0, x0); x < std::min(x1, width); ++x) {
+            pixels[index(x, y)] = {0.0, 0.0, 0.0};
+            marked[index(x, y)] = 1;
+        }
+    }
 }
 
 } // namespace quarn::host

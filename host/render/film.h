@@ -1,8 +1,8 @@
 // The film a frame is shaded onto: weighted samples summed per pixel, and a mask of the pixels
 // where a sample failed, kept apart from the colours so that a failure never blends into them.
 //
-// Threads: each pixel belongs to one render thread at a time (its tile's), so adding takes no
-// lock; the image is taken on the interface thread once the frame is done.
+// Threads: each pixel belongs to one render thread at a time (its tile's), so adding and resolving
+// a tile into the frame's image take no lock.
 #pragma once
 
 #include <array>
@@ -21,6 +21,12 @@ struct FrameImage {
     std::vector<std::array<double, 3>> pixels;
     // 1 for pixels where a sample failed.
     std::vector<std::uint8_t> marked;
+
+    // Makes the image width × height; the pixels keep their storage when the size is the same,
+    // so frame after frame of one render takes no new memory.
+    void resize(int newWidth, int newHeight);
+    // Makes pixels of x0 to x1 and y0 to y1 (the last ones excluded) black and marked failed.
+    void markFailed(int x0, int y0, int x1, int y1);
 
     const std::array<double, 3>& at(int x, int y) const { return pixels[index(x, y)]; }
     bool isMarked(int x, int y) const { return marked[index(x, y)] != 0; }
@@ -45,6 +51,9 @@ public:
     // tile can be shaded again from the start.
     void clear(int x0, int y0, int x1, int y1);
 
+    // Writes pixels of x0 to x1 and y0 to y1 (the last ones excluded) into image, which has the
+    // film's size: each the weighted mean of its samples, and its mark.
+    void resolve(int x0, int y0, int x1, int y1, FrameImage& image) const;
     // The frame: each pixel the weighted mean of its samples.
     FrameImage image() const;
 

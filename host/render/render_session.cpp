@@ -178,15 +178,15 @@ RenderReport RenderSession::render(const RenderOptions& options) {
             }
             RenderedFrame rendered;
             rendered.frame = frame;
-            rendered.image = renderer.renderFrame(pass, request, progress);
-            rendered.markedPixels = static_cast<std::uint64_t>(
-                std::count(rendered.image.marked.begin(), rendered.image.marked.end(), 1));
+            const FrameImage& image = renderer.renderFrame(pass, request, progress);
+            rendered.markedPixels =
+                static_cast<std::uint64_t>(std::count(image.marked.begin(), image.marked.end(), 1));
             if (!options.outputDirectory.empty()) {
                 rendered.file = frameFile(options.outputDirectory, m_source, frame);
-                writeFrame(rendered.image, rendered.file, options.encoding);
+                writeFrame(image, rendered.file, options.encoding);
             }
-            if (!options.keepImages) {
-                rendered.image = FrameImage{};
+            if (options.keepImages) {
+                rendered.image = image;
             }
             report.frames.push_back(std::move(rendered));
             announce(LWEVENT_FRAME_RENDERED,

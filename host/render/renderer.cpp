@@ -58,16 +58,25 @@ Renderer::Renderer(Host& host, const LoadedModule& module) : m_host(host) {
 
 Renderer::~Renderer() = default;
 
-FrameImage Renderer::renderFrame(const RenderPass& pass, const FrameRequest& request,
-                                 const std::function<void(double)>& progress) {
+const FrameImage& Renderer::renderFrame(const RenderPass& pass, const FrameRequest& request,
+                                        const std::function<void(double)>& progress) {
     const Scene& scene = m_host.scene();
     const int width = std::max(1, request.width);
     const int height = std::max(1, request.height);
-    Film film(width, height);
+    // The film and the image are kept from frame to frame: every tile clears its part of the
+    // film and resolves it into the image, so a frame allocates and fills nothing serially.
+    if (m_film.width() != width || m_film.height() != height) {
+        m_film = Film(width, height);
+    }
+    m_image.resize(width, height);
+    Film& film = m_film;
+    FrameImage& image = m_image;
     const SceneItem* cameraItem = scene.find(scene.renderCamera(scene.time()));
     if (cameraItem == nullptr) {
         m_failures.report(std::string("scene"), "The scene has no camera to render from.", "");
-        return film.image();
+        film.clear(0, 0, width, height);
+        film.resolve(0, 0, width, height, image);
+        return image;
     }
     const Camera camera(*cameraItem, width, height);
     const Sampler sampler(request.samples);
@@ -94,6 +103,9 @@ FrameImage Renderer::renderFrame(const RenderPass& pass, const FrameRequest& req
         const int x1 = std::min(x0 + tileSize, width);
         const int y1 = std::min(y0 + tileSize, height);
         film.clear(x0, y0, x1, y1);
+        // Until it is resolved, the tile stands failed in the image: one that is lost shows so,
+        // never the frame before it.
+        image.markFailed(x0, y0, x1, y1);
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) {
                 for (int index = 0; index < sampler.samples(); ++index) {
@@ -109,6 +121,7 @@ FrameImage Renderer::renderFrame(const RenderPass& pass, const FrameRequest& req
                 }
             }
         }
+        film.resolve(x0, y0, x1, y1, image);
     };
     std::mutex progressMutex;
     int done = 0;
@@ -127,7 +140,7 @@ FrameImage Renderer::renderFrame(const RenderPass& pass, const FrameRequest& req
         },
         tileDone);
     collect(states);
-    return film.image();
+    return image;
 }
 
 void Renderer::collect(const std::vector<std::unique_ptr<TraceState>>& states) {

@@ -53,9 +53,10 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Renders the frame the pass is at (the caller moved it there); progress (when set) hears
-    // the fraction done, from the render threads, one call at a time.
-    FrameImage renderFrame(const RenderPass& pass, const FrameRequest& request,
-                           const std::function<void(double)>& progress = {});
+    // the fraction done, from the render threads, one call at a time. The image stays the
+    // renderer's and is valid until the next frame is rendered.
+    const FrameImage& renderFrame(const RenderPass& pass, const FrameRequest& request,
+                                  const std::function<void(double)>& progress = {});
 
     const std::vector<std::unique_ptr<SurfaceNetwork>>& surfaces() const { return m_surfaces; }
     const RenderCounts& counts() const { return m_counts; }
@@ -71,6 +72,8 @@ private:
     std::vector<std::unique_ptr<SurfaceNetwork>> m_surfaces;
     std::vector<RenderObject> m_objects;
     std::unique_ptr<RayScene> m_rays;
+    Film m_film{0, 0};
+    FrameImage m_image;
     RenderCounts m_counts;
     FailureLog m_failures;
     std::vector<std::string> m_warnings;
