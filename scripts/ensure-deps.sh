@@ -16,6 +16,7 @@ requirements=(
   "libembree-dev|file:/usr/include/embree3/rtcore.h|native"
   "libtinyobjloader-dev|file:/usr/include/tiny_obj_loader.h|native"
   "binutils|cmd:nm|native"
+  "python3|file:/usr/bin/python3|native"
   "g++-mingw-w64-x86-64|cmd:x86_64-w64-mingw32-g++-posix|windows"
   "wine|cmd:wine|windows"
   "wine64|file:/usr/lib/wine/wine64|windows"
