@@ -179,30 +179,41 @@ def lines_match(expected, actual):
     return len(actual) in reach
 
 
-def json_match(want, have):
-    """A value of the docs against one printed: "..." stands for any value, an array ending in
-    "..." for one that begins so, an object with a key "..." for one with more keys."""
+def json_mismatch(want, have, where="the value"):
+    """Where a value of the docs and one printed differ, or None when they agree: "..." stands
+    for any value, an array ending in "..." for one that begins so, an object with a key "..."
+    for one with more keys. Keys may come in any order; numbers compare by value."""
     if want == "...":
-        return True
+        return None
     if isinstance(want, dict):
         if not isinstance(have, dict):
-            return False
-        keys = set(want) - {"..."}
-        if "..." not in want and set(have) != keys:
-            return False
-        return all(k in have and json_match(want[k], have[k]) for k in keys)
+            return f"{where}: expected an object, got {json.dumps(have)}"
+        keys = [k for k in want if k != "..."]
+        missing = [k for k in keys if k not in have]
+        if missing:
+            return f"{where}: no key {json.dumps(missing[0])}"
+        extra = [k for k in have if k not in want]
+        if extra and "..." not in want:
+            return f"{where}: a key the docs do not show, {json.dumps(extra[0])}"
+        for k in keys:
+            found = json_mismatch(want[k], have[k], f"{where}.{k}")
+            if found:
+                return found
+        return None
     if isinstance(want, list):
         if not isinstance(have, list):
-            return False
-        if want and want[-1] == "...":
-            head = want[:-1]
-            return len(have) >= len(head) and all(map(json_match, head, have))
-        return len(want) == len(have) and all(map(json_match, want, have))
-    if isinstance(want, bool) or isinstance(have, bool):
-        return want is have
-    if isinstance(want, (int, float)) and isinstance(have, (int, float)):
-        return want == have
-    return want == have
+            return f"{where}: expected an array, got {json.dumps(have)}"
+        open_end = bool(want) and want[-1] == "..."
+        head = want[:-1] if open_end else want
+        if len(have) < len(head) or (not open_end and len(have) != len(head)):
+            return f"{where}: {len(have)} elements, the docs show {len(head)}"
+        for i, (w, h) in enumerate(zip(head, have)):
+            found = json_mismatch(w, h, f"{where}[{i}]")
+            if found:
+                return found
+        return None
+    same = (want is have) if isinstance(want, bool) or isinstance(have, bool) else want == have
+    return None if same else f"{where}: expected {json.dumps(want)}, got {json.dumps(have)}"
 
 
 def make_root(source, build, work):
@@ -275,8 +286,8 @@ def main():
             problem = f"exit code {code}, expected {command.exit}"
         elif command.expected and command.json:
             try:
-                if not json_match(json.loads("\n".join(command.expected)), json.loads(shown)):
-                    problem = "printed other JSON"
+                problem = json_mismatch(json.loads("\n".join(command.expected)),
+                                        json.loads(shown))
             except json.JSONDecodeError as error:
                 problem = f"not JSON ({error})"
         elif trimmed(command.expected) and not lines_match(trimmed(command.expected),

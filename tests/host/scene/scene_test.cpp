@@ -33,7 +33,7 @@ TEST(Scene, TheDefaultSceneHasOneCameraOneLightAndOneObject) {
 
 TEST(Scene, ReadsTheExampleScene) {
     host::Scene scene;
-    host::readSceneFile(dataFile("scenes/boosters.qscn"), scene);
+    host::readSceneFile(dataFile("examples/boosters.qscn"), scene);
     EXPECT_EQ(scene.name(), "Boosters");
     EXPECT_EQ(scene.framesPerSecond(), 25.0);
     EXPECT_EQ(scene.renderThreads(), 4);
