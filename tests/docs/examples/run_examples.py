@@ -3,14 +3,29 @@
 
 Usage: run_examples.py --source REPO --build TREE --work DIR PAGE
 
-The marks are described in docs/runnable.md's brief (kept beside the docs' writers): a fenced
-block whose previous line is an HTML comment starting "<!-- runnable" is run. The page runs in a
-scratch copy of the repository's root (DIR/root: links to the source's top-level entries, with
-build/release standing for the build under test and build/docs-examples empty), with the build's
-bin/ first on PATH, so "quarnhost" and "build/release/..." are the build under test's. The path
-/tmp/quarn-docs is given to each page as a private folder of its own (ctest runs pages side by
-side, and other trees may run theirs at the same time), and shown as /tmp/quarn-docs again in
-what the commands print. Exit status: 0 when every example ran as the page says, 1 otherwise.
+How a page marks its examples (shared with everyone who writes docs):
+- A fenced block is run when the line right before its opening fence is an HTML comment
+  starting "<!-- runnable". "<!-- runnable -->" before a shell block: each line starting "$ " is
+  a command (a line ending in "\\" goes on in the next), run with bash from the repository's
+  root; the lines after it, up to the next command, are its expected standard output, a line
+  "..." standing for any run of lines. A command ending in "  # exit N" must exit with N, and
+  its standard error is compared instead; any other must exit 0. A command with no lines after
+  it is not compared. Blanks at line ends and blank lines at the end are not significant.
+- "<!-- runnable: file PATH -->": the block is written to PATH (under build/docs-examples/ or
+  /tmp/quarn-docs/) before the page's commands run, in page order.
+- "<!-- runnable: output -->": the block is the expected output of the command just before it;
+  a json block is compared as JSON ("..." standing for any value, for the rest of an array as
+  its last element, and as a key for further keys).
+- "<!-- runnable: with OPTIONS -->": a shell block whose "quarnhost VERB" commands get OPTIONS
+  after the verb (a render the page shows plainly, kept small by the test).
+
+The page runs in a scratch copy of the repository's root (DIR/root: links to the source's
+top-level entries, with build/release standing for the build under test and build/docs-examples
+empty), with the build's bin/ first on PATH, so "quarnhost" and "build/release/..." are the
+build under test's. /tmp/quarn-docs is a private folder of each page (ctest runs pages side by
+side, and other trees may run theirs at the same time), shown as /tmp/quarn-docs again in what
+the commands print; XDG_CONFIG_HOME is one too, so no master writes the user's settings.
+Exit status: 0 when every example ran as the page says, 1 otherwise.
 """
 
 import argparse
