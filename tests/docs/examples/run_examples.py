@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Runs the runnable examples of one page of the docs and compares what they print.
 
-Usage: run_examples.py --source REPO --build TREE --work DIR PAGE
+Usage: run_examples.py --source REPO --build TREE --work DIR [--timeout SECONDS] PAGE
 
 How a page marks its examples (shared with everyone who writes docs):
 - A fenced block is run when the line right before its opening fence is an HTML comment
@@ -33,6 +33,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 from dataclasses import dataclass, field
@@ -41,7 +42,6 @@ MARK = "<!-- runnable"
 TMP = "/tmp/quarn-docs"
 EXIT = re.compile(r"\s+# exit (\d+)\s*$")
 FENCE = re.compile(r"^(`{3,}|~{3,})\s*([\w+-]*)")
-TIMEOUT = 300  # seconds a command may take before it counts as hung
 
 
 @dataclass
@@ -245,6 +245,21 @@ def make_root(source, build, work):
     return root, tmp
 
 
+def run_command(text, root, env, timeout):
+    """Exit code, standard output and error of a command; None for one stopped as hung. It
+    runs in a process group of its own, so that a hung program under bash goes with it."""
+    process = subprocess.Popen(["bash", "-c", text], cwd=root, env=env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                               errors="replace", start_new_session=True)
+    try:
+        out, err = process.communicate(timeout=timeout)
+        return process.returncode, out, err
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        out, err = process.communicate()
+        return None, out, err
+
+
 def indented(lines):
     return "\n".join("    " + line for line in lines) if lines else "    (nothing)"
 
@@ -254,6 +269,8 @@ def main():
     parser.add_argument("--source", required=True)
     parser.add_argument("--build", required=True)
     parser.add_argument("--work", required=True)
+    parser.add_argument("--timeout", type=float, default=300,
+                        help="seconds a command may take before it counts as hung")
     parser.add_argument("page")
     args = parser.parse_args()
     source = os.path.realpath(args.source)
@@ -288,16 +305,13 @@ def main():
 
     failures = 0
     for command in commands:
-        try:
-            run = subprocess.run(["bash", "-c", private(command.text)], cwd=root, env=env,
-                                 capture_output=True, text=True, errors="replace",
-                                 timeout=TIMEOUT)
-            code, out, err = run.returncode, public(run.stdout), public(run.stderr)
-        except subprocess.TimeoutExpired:
-            code, out, err = None, "", f"(still running after {TIMEOUT} s: stopped)"
+        code, out, err = run_command(private(command.text), root, env, args.timeout)
+        out, err = public(out), public(err)
         shown = err if command.exit else out
         problem = None
-        if code != command.exit:
+        if code is None:
+            problem = f"still running after {args.timeout:g} s: stopped"
+        elif code != command.exit:
             problem = f"exit code {code}, expected {command.exit}"
         elif command.expected and command.json:
             try:

@@ -18,9 +18,9 @@ FIXTURES = os.path.join(HERE, "fixtures")
 RUNNER = os.path.join(HERE, "run_examples.py")
 
 
-def run(page, build, work):
+def run(page, build, work, *options):
     result = subprocess.run([sys.executable, RUNNER, "--source", FIXTURES, "--build", build,
-                             "--work", work, os.path.join(FIXTURES, page)],
+                             "--work", work, *options, os.path.join(FIXTURES, page)],
                             capture_output=True, text=True)
     return result.returncode, result.stdout + result.stderr
 
@@ -68,6 +68,12 @@ def main():
     if code != 1 or "bad_mark.md: line 4: unknown mark 'runnable: fiel build/docs-examples/x'" \
             not in report:
         faults.append(f"a page with an unknown mark: exit {code}, {report!r}")
+
+    # A program that never ends, under bash: stopped, reported, and the page goes on.
+    code, report = run("hangs.md", build, os.path.join(work, "hangs"), "--timeout", "1")
+    if code != 1 or "hangs.md:7: still running after 1 s: stopped\n" not in report \
+            or "hangs.md: 2 of 3 examples as documented" not in report:
+        faults.append(f"a command that hangs: exit {code}, {report!r}")
 
     for fault in faults:
         print(fault)
