@@ -333,7 +333,12 @@ def main():
                 print(f"  standard error:\n{indented(trimmed(err.split(chr(10))))}")
     print(f"{name}: {len(commands) - failures} of {len(commands)} examples as documented"
           + (f", {len(files)} files written" if files else ""))
-    return 1 if failures else 0
+    if failures:
+        print(f"(what the examples wrote is kept in {work})")
+        return 1
+    # The scratch root links back into the source and the build: gone once it has served.
+    shutil.rmtree(work)
+    return 0
 
 
 if __name__ == "__main__":

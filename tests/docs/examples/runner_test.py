@@ -80,6 +80,8 @@ def main():
     if faults:
         print("--- the runner's report on examples.md ---")
         print(run("examples.md", build, os.path.join(work, "examples"))[1])
+    if not faults:
+        shutil.rmtree(work)
     return 1 if faults else 0
 
 
