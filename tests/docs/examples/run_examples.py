@@ -41,7 +41,7 @@ from dataclasses import dataclass, field
 MARK = "<!-- runnable"
 TMP = "/tmp/quarn-docs"
 EXIT = re.compile(r"\s+# exit (\d+)\s*$")
-FENCE = re.compile(r"^(`{3,}|~{3,})\s*([\w+-]*)")
+FENCE = re.compile(r"^( *)(`{3,}|~{3,})\s*([\w+-]*)")
 
 
 @dataclass
@@ -63,21 +63,27 @@ class Command:
 
 
 def fenced_blocks(text):
-    """Every fenced block of the page with the mark before it ('' when unmarked: None)."""
+    """Every fenced block of the page, with the mark before it (None when unmarked). A block
+    indented under a list item loses its indentation."""
     blocks = []
     lines = text.split("\n")
     i = 0
     while i < len(lines):
         m = FENCE.match(lines[i])
         if not m:
+            if lines[i].strip().startswith(MARK) and not (i + 1 < len(lines)
+                                                           and FENCE.match(lines[i + 1])):
+                raise PageError(f"line {i + 1}: a runnable mark stands right before a block's"
+                                " opening fence")
             i += 1
             continue
-        fence = m.group(1)
+        indent, fence = m.group(1), m.group(2)
         start = i
         i += 1
         body = []
-        while i < len(lines) and not lines[i].startswith(fence):
-            body.append(lines[i])
+        while i < len(lines) and not lines[i].strip().startswith(fence):
+            line = lines[i]
+            body.append(line[len(indent):] if line.startswith(indent) else line.lstrip())
             i += 1
         i += 1
         before = lines[start - 1].strip() if start > 0 else ""
@@ -87,7 +93,7 @@ def fenced_blocks(text):
             if inner.endswith("-->"):
                 inner = inner[:-3]
             mark = inner.strip().lstrip(":").strip()
-        blocks.append(Block(start + 1, m.group(2), mark, body))
+        blocks.append(Block(start + 1, m.group(3), mark, body))
     return blocks
 
 

@@ -64,10 +64,13 @@ def main():
     code, report = run("no_examples.md", build, os.path.join(work, "none"))
     if code != 0 or "no runnable examples" not in report:
         faults.append(f"a page without examples: exit {code}, {report!r}")
-    code, report = run("bad_mark.md", build, os.path.join(work, "bad"))
-    if code != 1 or "bad_mark.md: line 4: unknown mark 'runnable: fiel build/docs-examples/x'" \
-            not in report:
-        faults.append(f"a page with an unknown mark: exit {code}, {report!r}")
+    for page, message in [
+            ("bad_mark.md", "bad_mark.md: line 4: unknown mark 'runnable: fiel build/docs-examples/x'"),
+            ("loose_mark.md", "loose_mark.md: line 3: a runnable mark stands right before a"
+             " block's opening fence")]:
+        code, report = run(page, build, os.path.join(work, "bad"))
+        if code != 1 or message not in report:
+            faults.append(f"{page}, a mark the runner cannot follow: exit {code}, {report!r}")
 
     # A program that never ends, under bash: stopped, reported, and the page goes on.
     code, report = run("hangs.md", build, os.path.join(work, "hangs"), "--timeout", "1")
