@@ -21,7 +21,7 @@ std::string portNames(const std::vector<std::unique_ptr<Port>>& ports) {
     return joinNames(all);
 }
 
-std::string serverNames(const host::LoadedModule& module) {
+std::string nodeServerNames(const host::LoadedModule& module) {
     std::vector<std::string> all;
     for (const host::ServerInfo& server : module.servers()) {
         if (server.hostClass == LW_NODE_HANDLER_CLASS) {
@@ -78,7 +78,7 @@ EvalSession::EvalSession(host::Host& host, const host::LoadedModule& module,
     m_spot.illuminate = host::sceneIllumination();
     if (module.find(LW_NODE_HANDLER_CLASS, server) == nullptr) {
         throw UsageError("unknown server '" + server + "': the module's nodes are " +
-                         serverNames(module));
+                         nodeServerNames(module));
     }
     try {
         m_node = &host.nodes().create(module, server);

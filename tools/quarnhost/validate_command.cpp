@@ -136,7 +136,7 @@ int runValidate(ValidateOptions& options) {
     out << passed << " passed, " << failed << " failed, " << results.size() - passed - failed
         << " not applicable (seed " << run.seed << ")\n";
     if (options.json) {
-        printJson(std::cout, run, results);
+        tool::printJson(std::cout, run, results);
     }
     if (!options.junit.empty()) {
         try {
