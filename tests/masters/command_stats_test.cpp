@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const server = "CommandStatistics";
+const char* const statsServer = "CommandStatistics";
 
 // The counts file is written in text mode: its line ends are the platform's.
 #if defined(_WIN32)
@@ -76,7 +76,7 @@ protected:
     fs::path settings() const { return *host.directories().path("Settings"); }
     fs::path countsFile() const { return settings() / "CommandStats.txt"; }
 
-    host::MasterInstance& master() { return host.masters().start(*module, server); }
+    host::MasterInstance& master() { return host.masters().start(*module, statsServer); }
 
     void commands(const std::vector<std::string>& lines) {
         master();
@@ -117,8 +117,8 @@ TEST_P(CommandStatistics, IsListedWithItsTwoTagsInItsPlace) {
             order.push_back(record.name);
         }
     }
-    const host::ServerInfo* handler = module->find("MasterHandler", server);
-    const host::ServerInfo* options = module->find("MasterInterface", server);
+    const host::ServerInfo* handler = module->find("MasterHandler", statsServer);
+    const host::ServerInfo* options = module->find("MasterInterface", statsServer);
     ASSERT_NE(handler, nullptr);
     ASSERT_NE(options, nullptr);
     const std::vector<std::pair<std::uint32_t, std::string>> tags = {
@@ -301,7 +301,7 @@ TEST_P(CommandStatistics, ACopyTakesTheCountsButNotThePanel) {
     LWInstanceFuncs inst{};
     LWItemFuncs item{};
     LWMasterHandler record{&inst, &item, 0, nullptr, nullptr};
-    ASSERT_EQ(module->activate(LWMASTER_HANDLER_CLASS, server, LWMASTER_VERSION, &record), 0);
+    ASSERT_EQ(module->activate(LWMASTER_HANDLER_CLASS, statsServer, LWMASTER_VERSION, &record), 0);
     LWError error = nullptr;
     LWInstance first = inst.create(inst.priv, nullptr, &error);
     LWInstance second = inst.create(inst.priv, nullptr, &error);
@@ -312,7 +312,8 @@ TEST_P(CommandStatistics, ACopyTakesTheCountsButNotThePanel) {
     record.event(first, &access);
 
     LWInterface options{first, nullptr, nullptr, nullptr};
-    ASSERT_EQ(module->activate(LWMASTER_INTERFACE_CLASS, server, LWINTERFACE_VERSION, &options), 0);
+    ASSERT_EQ(
+        module->activate(LWMASTER_INTERFACE_CLASS, statsServer, LWINTERFACE_VERSION, &options), 0);
     ASSERT_NE(options.options, nullptr);
     EXPECT_EQ(options.options(first), nullptr);
     ASSERT_EQ(host.lwpanels().panels().size(), 1u);

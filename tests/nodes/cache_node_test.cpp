@@ -21,17 +21,17 @@ namespace {
 using Names = std::vector<std::string>;
 using Numbers = std::vector<double>;
 
-constexpr const char* server = "QuarnCache";
+constexpr const char* cacheServer = "QuarnCache";
 constexpr unsigned int passThroughControl = 0x9000;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-const Numbers material{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+const Numbers cachedMaterial{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
 
 class Cache : public ModuleNodeHost {
 protected:
     void SetUp() override {
         ModuleNodeHost::SetUp();
-        cache = &node(server);
+        cache = &node(cacheServer);
         feed(*cache, "Colour", LW_CONNECTION_COLOUR, {0.25, 0.5, 0.75});
         feed(*cache, "Scalar", LW_CONNECTION_SCALAR, {0.5});
     }
@@ -82,7 +82,7 @@ TEST_F(Cache, IsANodeOfBothFlavoursWithOneInputAndOutputOfEachKind) {
     for (const std::string& path : flavourModules()) {
         SCOPED_TRACE(path);
         module = &host.load(path);
-        host::ModuleNode& target = node(server);
+        host::ModuleNode& target = node(cacheServer);
         const Names names{"Material", "Scalar", "Colour", "Vector", "Integer"};
         const std::vector<ConnectionType> types{LW_CONNECTION_MATERIAL, LW_CONNECTION_SCALAR,
                                                 LW_CONNECTION_COLOUR, LW_CONNECTION_VECTOR,
@@ -107,14 +107,14 @@ TEST_F(Cache, IsANodeOfBothFlavoursWithOneInputAndOutputOfEachKind) {
 TEST_F(Cache, RefusesHostsOlderThan9Point2) {
     host.setVersion(9, 1);
     try {
-        node(server);
+        node(cacheServer);
         ADD_FAILURE() << "9.1 was accepted";
     } catch (const host::CreationRefused& refusal) {
         EXPECT_STREQ(refusal.what(),
                      "This plugin needs a newer version of LightWave 3D (9.2 as a minimum)");
     }
     host.setVersion(9, 2);
-    EXPECT_NO_THROW(node(server));
+    EXPECT_NO_THROW(node(cacheServer));
 }
 
 TEST_F(Cache, TheSameSpotTwiceEvaluatesOnceAndKeepsTheFirstValue) {
@@ -186,10 +186,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, OtherSpot,
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Cache, EachOutputKindHasItsOwnEntryAndDeliversItsOwnInput) {
-    feed(*cache, "Material", LW_CONNECTION_MATERIAL, material);
+    feed(*cache, "Material", LW_CONNECTION_MATERIAL, cachedMaterial);
     feed(*cache, "Vector", LW_CONNECTION_VECTOR, {-1.0, 0.0, 1.0});
     feed(*cache, "Integer", LW_CONNECTION_INTEGER, {-7});
-    const std::vector<std::pair<std::string, Numbers>> expected{{"Material", material},
+    const std::vector<std::pair<std::string, Numbers>> expected{{"Material", cachedMaterial},
                                                                 {"Scalar", {0.5}},
                                                                 {"Colour", {0.25, 0.5, 0.75}},
                                                                 {"Vector", {-1, 0, 1}},
@@ -221,7 +221,7 @@ TEST_F(Cache, PassThroughPreviewsTheModellerAndNoRenderEvaluateEveryRequest) {
     }
     EXPECT_EQ(evaluations("Colour", twice), 2) << "after cleanup";
     host.setProgram(host::Program::Modeller);
-    node(server); // the module learns the program at its next activation
+    node(cacheServer); // the module learns the program at its next activation
     const int sceneReads = host.globals().counts("LW Scene Info 3").acquired;
     {
         AllocationCount counter;
@@ -321,7 +321,7 @@ TEST_F(Cache, PassThroughIsSavedAsOneByteAndOnlyTheByteOneTurnsItOn) {
     setPassThrough(1);
     const host::io::Bytes data = save(*cache, host::io::Form::Scene);
     EXPECT_EQ(std::string(data.begin(), data.end()), "QSCN 1\nPassThrough 1\n");
-    host::ModuleNode& loaded = node(server);
+    host::ModuleNode& loaded = node(cacheServer);
     EXPECT_EQ(load(loaded, data), nullptr);
     EXPECT_EQ(panel(loaded).shownText(passThroughControl), "on");
     EXPECT_EQ(load(loaded, std::string("QSCN 1\nPassThrough 2\n")), nullptr);
@@ -333,14 +333,14 @@ TEST_F(Cache, PassThroughIsSavedAsOneByteAndOnlyTheByteOneTurnsItOn) {
     EXPECT_EQ(load(loaded, object), nullptr);
     EXPECT_EQ(panel(loaded).shownText(passThroughControl), "on");
     // Without the block the option is off.
-    host::ModuleNode& fresh = node(server);
+    host::ModuleNode& fresh = node(cacheServer);
     EXPECT_EQ(load(fresh, std::string("QSCN 1\nOther 1\n")), nullptr);
     EXPECT_EQ(panel(fresh).shownText(passThroughControl), "off");
 }
 
 TEST_F(Cache, ACopyTakesPassThroughAndNothingElse) {
     setPassThrough(1);
-    host::ModuleNode& target = node(server);
+    host::ModuleNode& target = node(cacheServer);
     EXPECT_EQ(target.copyFrom(*cache), nullptr);
     EXPECT_EQ(panel(target).shownText(passThroughControl), "on");
     EXPECT_FALSE(target.input("Colour")->connected());
@@ -352,7 +352,7 @@ TEST_F(Cache, EvaluationAllocatesNothing) {
     if (!AllocationCount::supported()) {
         GTEST_SKIP() << "allocations are counted through the address sanitizer's hooks";
     }
-    feed(*cache, "Material", LW_CONNECTION_MATERIAL, material);
+    feed(*cache, "Material", LW_CONNECTION_MATERIAL, cachedMaterial);
     host::RenderPass pass(host, LWINIT_RENDER);
     LWNodalAccess cached = host::makeAccess(spotAt(1.0));
     LWNodalAccess outside = host::makeAccess(spotAt(1.0, -1));

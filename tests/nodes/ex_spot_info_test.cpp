@@ -16,7 +16,7 @@ namespace {
 using Names = std::vector<std::string>;
 using Numbers = std::vector<double>;
 
-constexpr const char* server = "QuarnExSpotInfo";
+constexpr const char* spotInfoServer = "QuarnExSpotInfo";
 
 // The low 32 bits of an ID, as a signed 32-bit integer.
 double low32(LWItemID id) {
@@ -42,7 +42,7 @@ TEST_F(ExSpotInfo, IsANodeOfBothFlavoursWithThreeIntegerOutputs) {
     for (const std::string& path : flavourModules()) {
         SCOPED_TRACE(path);
         module = &host.load(path);
-        host::ModuleNode& info = node(server);
+        host::ModuleNode& info = node(spotInfoServer);
         EXPECT_TRUE(info.inputs().empty());
         Names outputs;
         for (const auto& output : info.outputs()) {
@@ -70,7 +70,7 @@ TEST_F(ExSpotInfo, GivesObjectRaySourceAndPolygonWithTheLow32BitsOfWideIDs) {
     if constexpr (sizeof(LWItemID) > 4) {
         ASSERT_NE(reinterpret_cast<std::uintptr_t>(spot.object) >> 32, 0u);
     }
-    host::ModuleNode& info = node(server);
+    host::ModuleNode& info = node(spotInfoServer);
     EXPECT_EQ(facts(info, spot), (Numbers{low32(spot.object), low32(spot.raySource), 1234}));
     // An ID whose low 32 bits set the sign arrives as a negative number.
     spot.object = wideItemID(0xFFFFFFF0);
@@ -79,8 +79,8 @@ TEST_F(ExSpotInfo, GivesObjectRaySourceAndPolygonWithTheLow32BitsOfWideIDs) {
 }
 
 TEST_F(ExSpotInfo, ACopyGivesTheSameFactsOnItsOwnOutputs) {
-    host::ModuleNode& info = node(server);
-    host::ModuleNode& copy = node(server);
+    host::ModuleNode& info = node(spotInfoServer);
+    host::ModuleNode& copy = node(spotInfoServer);
     EXPECT_EQ(copy.copyFrom(info), nullptr);
     host::Spot spot;
     spot.polygonIndex = 7;
@@ -96,7 +96,7 @@ TEST_F(ExSpotInfo, EvaluationAllocatesNothing) {
     if (!AllocationCount::supported()) {
         GTEST_SKIP() << "allocations are counted through the address sanitizer's hooks";
     }
-    host::ModuleNode& info = node(server);
+    host::ModuleNode& info = node(spotInfoServer);
     LWNodalAccess access = host::makeAccess({});
     AllocationCount counter;
     ASSERT_TRUE(counter.start());

@@ -18,7 +18,7 @@ namespace {
 using Names = std::vector<std::string>;
 using Numbers = std::vector<double>;
 
-constexpr const char* server = "QuarnSingleLambertNode";
+constexpr const char* lambertServer = "QuarnSingleLambertNode";
 constexpr unsigned int lightControl = 0x9000;
 
 class Lambert : public ModuleNodeHost {
@@ -28,7 +28,7 @@ protected:
         host.scene().clear();
     }
 
-    host::ModuleNode& lambert() { return node(server); }
+    host::ModuleNode& lambert() { return node(lambertServer); }
 
     host::SceneItem& addLight(const std::string& name, host::LightKind kind,
                               std::array<double, 3> colour = {1.0, 1.0, 1.0}) {
@@ -78,7 +78,8 @@ TEST_F(Lambert, IsAVersionOneNodeOfBothFlavoursWithTwoOutputsAndAPopUp) {
         LWItemFuncs item{};
         LWRenderFuncs rend{};
         LWNodeHandler record{&inst, &item, &rend, nullptr, nullptr, nullptr};
-        EXPECT_EQ(module->activate("NodeHandler", server, 2, &record), LW_ACTIVATE_BADVERSION);
+        EXPECT_EQ(module->activate("NodeHandler", lambertServer, 2, &record),
+                  LW_ACTIVATE_BADVERSION);
         host::XPanelDriver driver = panel(shader);
         Names labels;
         for (const auto& control : driver.panel().controls) {

@@ -25,7 +25,7 @@ namespace {
 using Numbers = std::vector<double>;
 using Names = std::vector<std::string>;
 
-constexpr const char* server = "MaterialBlender";
+constexpr const char* blenderServer = "MaterialBlender";
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
@@ -73,12 +73,12 @@ class MaterialBlender : public NodeHost {
 protected:
     void SetUp() override { module = &host.load(flavourModules().front()); }
 
-    host::ModuleNode& blender() { return node(server); }
+    host::ModuleNode& blender() { return node(blenderServer); }
 
     // The node's panel, opened as when the user opens its properties.
     host::XPanelDriver panel(host::ModuleNode& target) {
         LWInterface record{target.instance(), nullptr, nullptr, nullptr};
-        EXPECT_EQ(module->activate("NodeInterface", server, LWINTERFACE_VERSION, &record),
+        EXPECT_EQ(module->activate("NodeInterface", blenderServer, LWINTERFACE_VERSION, &record),
                   LW_ACTIVATE_OK);
         return host::XPanelDriver(host.xpanels(), record.panel);
     }
@@ -156,7 +156,7 @@ TEST_F(MaterialBlender, IsANodeOfBothFlavoursWithItsInputsOutputsAndColour) {
             const auto info = host.parameters().info(ref->id);
             ASSERT_TRUE(info.has_value());
             EXPECT_EQ(info->channelName, std::string(channels[k]) + "Opacity");
-            EXPECT_EQ(info->pluginName, server);
+            EXPECT_EQ(info->pluginName, blenderServer);
             EXPECT_EQ(info->type, LW_VPARM_PERCENT);
             EXPECT_EQ(info->group, mixer.channelGroup());
         }

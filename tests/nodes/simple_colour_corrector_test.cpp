@@ -26,7 +26,7 @@ using host::io::Bytes;
 using host::io::Form;
 using Numbers = std::vector<double>;
 
-constexpr const char* server = "SimpleColourCorrector";
+constexpr const char* correctorServer = "SimpleColourCorrector";
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double pi = std::numbers::pi;
@@ -49,12 +49,12 @@ protected:
         flavour = &host.load(flavourModules().front());
     }
 
-    host::ModuleNode& corrector() { return host.nodes().create(*flavour, server); }
+    host::ModuleNode& corrector() { return host.nodes().create(*flavour, correctorServer); }
 
     // Opens the node's panel as the user does.
     host::XPanelDriver panel(host::ModuleNode& node) {
         LWInterface record{node.instance(), nullptr, nullptr, nullptr};
-        EXPECT_EQ(flavour->activate("NodeInterface", server, LWINTERFACE_VERSION, &record),
+        EXPECT_EQ(flavour->activate("NodeInterface", correctorServer, LWINTERFACE_VERSION, &record),
                   LW_ACTIVATE_OK);
         return host::XPanelDriver(host.xpanels(), record.panel);
     }
@@ -109,7 +109,7 @@ TEST(SimpleColourCorrectorRegistration, BothFlavoursListItWithItsFourTagsInPlace
         std::size_t at = 0;
         std::size_t channelBlender = 0;
         for (std::size_t i = 0; i < servers.size(); ++i) {
-            if (servers[i].name == server && servers[i].hostClass == "NodeHandler") {
+            if (servers[i].name == correctorServer && servers[i].hostClass == "NodeHandler") {
                 at = i;
             }
             if (servers[i].name == "QuarnChannelBlender" && servers[i].hostClass == "NodeHandler") {
@@ -117,7 +117,7 @@ TEST(SimpleColourCorrectorRegistration, BothFlavoursListItWithItsFourTagsInPlace
             }
         }
         ASSERT_LT(at + 1, servers.size());
-        EXPECT_EQ(servers[at + 1].name, server);
+        EXPECT_EQ(servers[at + 1].name, correctorServer);
         EXPECT_EQ(servers[at + 1].hostClass, "NodeInterface");
         const std::vector<std::pair<std::uint32_t, std::string>> tags = {
             {LW_TAG_USERNAME, "Simple Colour Corrector"},
@@ -133,7 +133,8 @@ TEST(SimpleColourCorrectorRegistration, BothFlavoursListItWithItsFourTagsInPlace
 }
 
 TEST_F(CorrectorNode, IsANodeOfVersionOneWithItsConnectorsParametersAndColour) {
-    EXPECT_EQ(flavour->activate("NodeHandler", server, 2, nullptr), LW_ACTIVATE_BADVERSION);
+    EXPECT_EQ(flavour->activate("NodeHandler", correctorServer, 2, nullptr),
+              LW_ACTIVATE_BADVERSION);
     host::ModuleNode& node = corrector();
     EXPECT_EQ(node.activationVersion(), 1);
     std::vector<std::string> inputs;
@@ -167,7 +168,7 @@ TEST_F(CorrectorNode, IsANodeOfVersionOneWithItsConnectorsParametersAndColour) {
         ASSERT_TRUE(info) << expected.name;
         EXPECT_EQ(info->channelName, expected.name);
         EXPECT_EQ(info->type, expected.type) << expected.name;
-        EXPECT_EQ(info->pluginName, server);
+        EXPECT_EQ(info->pluginName, correctorServer);
         EXPECT_EQ(info->group, node.channelGroup());
     }
     const std::size_t before = host.parameters().size();

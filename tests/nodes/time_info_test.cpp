@@ -15,7 +15,7 @@ namespace {
 using Names = std::vector<std::string>;
 using Numbers = std::vector<double>;
 
-constexpr const char* server = "QuarnTimeInfo";
+constexpr const char* timeInfoServer = "QuarnTimeInfo";
 
 class TimeInfoNode : public ModuleNodeHost {
 protected:
@@ -36,7 +36,7 @@ TEST_F(TimeInfoNode, IsANodeOfBothFlavoursWithItsThreeOutputs) {
     for (const std::string& path : flavourModules()) {
         SCOPED_TRACE(path);
         module = &host.load(path);
-        host::ModuleNode& info = node(server);
+        host::ModuleNode& info = node(timeInfoServer);
         EXPECT_TRUE(info.inputs().empty());
         Names outputs;
         std::vector<ConnectionType> types;
@@ -57,7 +57,7 @@ TEST_F(TimeInfoNode, IsANodeOfBothFlavoursWithItsThreeOutputs) {
 
 TEST_F(TimeInfoNode, ShowsTheLastNewTimeWithTheScenesFrameRate) {
     host.scene().setFramesPerSecond(25.0);
-    host::ModuleNode& info = node(server);
+    host::ModuleNode& info = node(timeInfoServer);
     EXPECT_EQ(values(info), (Numbers{0.0, 0, 24.0}));
     {
         host::RenderPass pass(host, LWINIT_RENDER);
@@ -69,15 +69,15 @@ TEST_F(TimeInfoNode, ShowsTheLastNewTimeWithTheScenesFrameRate) {
 }
 
 TEST_F(TimeInfoNode, TheModellerAndAHostWithoutSceneInfoKeepTheFrameRate) {
-    host::ModuleNode& info = node(server);
+    host::ModuleNode& info = node(timeInfoServer);
     host.scene().setFramesPerSecond(25.0);
     host.setProgram(host::Program::Modeller);
-    node(server); // the module learns the program at its next activation
+    node(timeInfoServer); // the module learns the program at its next activation
     EXPECT_EQ(info.newTime(3, 0.1), nullptr);
     EXPECT_EQ(values(info), (Numbers{0.1, 3, 24.0}));
     EXPECT_EQ(host.globals().counts("LW Scene Info 3").acquired, 0);
     host.setProgram(host::Program::Layout);
-    node(server);
+    node(timeInfoServer);
     host.globals().switchOff("LW Scene Info 3");
     EXPECT_EQ(info.newTime(4, 0.2), nullptr);
     EXPECT_EQ(values(info), (Numbers{0.2, 4, 24.0}));
@@ -89,9 +89,9 @@ TEST_F(TimeInfoNode, TheModellerAndAHostWithoutSceneInfoKeepTheFrameRate) {
 
 TEST_F(TimeInfoNode, ACopyTakesTheThreeValuesAndKeepsItsOwnOutputs) {
     host.scene().setFramesPerSecond(25.0);
-    host::ModuleNode& source = node(server);
+    host::ModuleNode& source = node(timeInfoServer);
     ASSERT_EQ(source.newTime(12, 0.5), nullptr);
-    host::ModuleNode& fresh = node(server);
+    host::ModuleNode& fresh = node(timeInfoServer);
     EXPECT_EQ(fresh.copyFrom(source), nullptr);
     EXPECT_EQ(values(fresh), (Numbers{0.5, 12, 25.0}));
     EXPECT_EQ(values(source), (Numbers{0.5, 12, 25.0}));
@@ -105,7 +105,7 @@ TEST_F(TimeInfoNode, EvaluationAllocatesNothing) {
     if (!AllocationCount::supported()) {
         GTEST_SKIP() << "allocations are counted through the address sanitizer's hooks";
     }
-    host::ModuleNode& info = node(server);
+    host::ModuleNode& info = node(timeInfoServer);
     ASSERT_EQ(info.newTime(1, 0.04), nullptr);
     LWNodalAccess access = host::makeAccess({});
     AllocationCount counter;

@@ -42,13 +42,13 @@ TEST_F(HostNodes, GradientRunsFromStartToEndAndHoldsAtTheEnds) {
     settings.colourA = {1.0, 0.0, 0.0};
     settings.colourB = {0.0, 0.0, 1.0};
     auto& gradient = graph.createHostNode<host::GradientNode>("Gradient", settings);
-    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double notANumber = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         double y;
         double value;
     };
-    for (const Case& c :
-         {Case{-1.0, 0.0}, Case{0.5, 0.25}, Case{2.0, 1.0}, Case{7.0, 1.0}, Case{nan, 0.0}}) {
+    for (const Case& c : {Case{-1.0, 0.0}, Case{0.5, 0.25}, Case{2.0, 1.0}, Case{7.0, 1.0},
+                          Case{notANumber, 0.0}}) {
         SCOPED_TRACE(c.y);
         EXPECT_DOUBLE_EQ(evaluate(gradient, "Value", at(9.0, c.y, 9.0)).numbers[0], c.value);
         const auto colour = evaluate(gradient, "Colour", at(0.0, c.y, 0.0)).numbers;
