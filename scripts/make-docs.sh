@@ -31,12 +31,17 @@ put() {
     made+=("$2")
 }
 
-# render SCENE [OPTIONS...]: the scene of examples/guide rendered into build/docs/frames.
+# render SCENE [OPTIONS...]: the scene of examples/guide rendered into build/docs/frames. A
+# setting a node did not take, or a node that failed, would make a wrong picture: it stops.
 render() {
     local scene=$1
     shift
     "$quarnhost" render "examples/guide/$scene.qscn" -o "$work/frames" --settings "$work/settings" \
         "$@" >"$work/$scene.log"
+    if grep -E '^(Warning|Failed): ' "$work/$scene.log" >&2; then
+        echo "make-docs: examples/guide/$scene.qscn does not render cleanly" >&2
+        exit 1
+    fi
 }
 
 # panel FLAVOUR SERVER: the server's panel, drawn as the host shows it.
