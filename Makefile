@@ -16,7 +16,8 @@ demo: release
 	echo "The demo's frames are in $(DEMO_DIR)/windows and $(DEMO_DIR)/mac"
 
 # The pictures of the artists' guide (docs/nodes.md) and of the README, made with the release
-# build: renders of the scenes in examples/guide/ and every server's panel, into docs/pictures/.
+# build: renders of the scenes in examples/guide/ and every server's panel, into docs/pictures/
+# (about 4 s once the release tree is built; unchanged pictures are left alone).
 docs: release
 	@bash scripts/make-docs.sh
 
