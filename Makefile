@@ -4,7 +4,7 @@ WINE_ENV := WINEDEBUG=-all WINEPREFIX=$(CURDIR)/build/win64/wineprefix WINEDLLOV
 # Wine's prefix made, and its start-up services left to settle, before the first program runs.
 WINE_READY := $(WINE_ENV) wineboot -i >/dev/null 2>&1 || true; $(WINE_ENV) wineserver -w
 
-.PHONY: demo test test-native test-windows test-tsan test-i386 release bench format clean fuzz validate
+.PHONY: demo docs test test-native test-windows test-tsan test-i386 release bench format clean fuzz validate
 
 # The main job: the reference host renders the demo scene through each flavour's module.
 DEMO_DIR := build/demo
@@ -14,6 +14,12 @@ demo: release
 	  ./build/release/bin/quarnhost demo --flavour $$flavour -o $(DEMO_DIR)/$$flavour; \
 	done; \
 	echo "The demo's frames are in $(DEMO_DIR)/windows and $(DEMO_DIR)/mac"
+
+# The pictures of the artists' guide (docs/nodes.md) and of the README, made with the release
+# build: renders of the scenes in examples/guide/ and every server's panel, into docs/pictures/
+# (about 4 s once the release tree is built; unchanged pictures are left alone).
+docs: release
+	@bash scripts/make-docs.sh
 
 release:
 	@bash scripts/ensure-deps.sh native

@@ -125,7 +125,7 @@ void PanelSubject::open(const LoadedModule& module, const std::string& server,
                          std::to_string(result));
     }
     if (record.panel == nullptr || m_host.xpanels().find(record.panel) == nullptr) {
-        throw PanelError("'" + server + "' built no panel");
+        throw NoPanelError("'" + server + "' built no panel");
     }
     m_panel = record.panel;
 }

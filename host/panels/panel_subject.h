@@ -20,6 +20,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The interface activation went through but left no panel: the server has none to show.
+class NoPanelError : public PanelError {
+public:
+    using PanelError::PanelError;
+};
+
 // An instance the host made for a panel; destroying it destroys the instance.
 class PanelInstance {
 public:

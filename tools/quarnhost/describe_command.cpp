@@ -97,7 +97,7 @@ host::io::Bytes save(const LWInstanceFuncs& funcs, LWInstance instance) {
 }
 
 // The panel of an instance the host keeps, or of one the panel subject makes; none for a
-// server without an interface class.
+// server without an interface class or whose interface builds none (the Channel Blender).
 std::optional<host::PanelDescription> subjectPanel(host::Host& host,
                                                    const host::LoadedModule& module,
                                                    const ServerDescription& description,
@@ -111,6 +111,8 @@ std::optional<host::PanelDescription> subjectPanel(host::Host& host,
                                                ? host::PanelSubject(host, module, server, instance)
                                                : host::PanelSubject(host, module, server);
         return host::describePanel(host::XPanelDriver(host.xpanels(), subject.panel()));
+    } catch (const host::NoPanelError&) {
+        return std::nullopt;
     } catch (const host::PanelError& error) {
         throw NodeFailure(std::string("cannot open the panel: ") + error.what());
     }
