@@ -21,9 +21,12 @@ demo: release
 docs: release
 	@bash scripts/make-docs.sh
 
+# The release build is reproducible: its panels show the date of its commit, not of the day
+# it was compiled, so make docs draws the same panels on any day.
+BUILD_DATE := $(shell git log -1 --format=%cd --date=format:'%b %e %Y' 2>/dev/null)
 release:
 	@bash scripts/ensure-deps.sh native
-	cmake --preset release
+	cmake --preset release -DQUARN_BUILD_DATE="$(BUILD_DATE)"
 	cmake --build --preset release
 
 # Every test: native with the sanitizers, then the Windows build under Wine, then the nodes

@@ -12,8 +12,13 @@ namespace plx {
 
 namespace {
 
-// The build date, "Jan 22 2009".
+// The build date, "Jan 22 2009". A reproducible build names it (the release build: the date of
+// its commit), so that the same sources draw the same panel on any day.
+#ifdef QUARN_BUILD_DATE
+constexpr const char* dateText = QUARN_BUILD_DATE;
+#else
 constexpr const char* dateText = __DATE__;
+#endif
 
 // Draw-function table through a passing accessor of "LWXPanel".
 LWXPDrawFuncs* drawFunctions() {
