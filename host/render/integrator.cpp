@@ -66,7 +66,18 @@ bool TraceState::blocked(const SceneItem& light, const std::array<double, 3>& po
     if (light.lightKind != LightKind::Distant) {
         far = length(light.position - position) - rayOffset;
     }
-    return far > rayOffset && m_scene.occluded(position, towards, rayOffset, far);
+    const bool atShading = m_shading != nullptr && m_shading->position == position;
+    const Vec3& origin = atShading ? m_shading->shadowOrigin : position;
+    return far > rayOffset && m_scene.occluded(origin, towards, rayOffset, far);
+}
+
+TraceState::Shading::Shading(TraceState& state, const RayHit& hit)
+    : m_state(state), m_before(state.m_shading) {
+    state.m_shading = &hit;
+}
+
+TraceState::Shading::~Shading() {
+    m_state.m_shading = m_before;
 }
 
 Integrator::Integrator(const RayScene& rays, std::span<const RenderObject> objects,
@@ -112,6 +123,7 @@ Vec3 Integrator::shade(TraceState& state, const RayHit& hit, const Vec3& directi
     spot.time = m_time;
     spot.illuminate = sceneIllumination();
     LWNodalAccess access = makeAccess(spot, &state.sample());
+    const TraceState::Shading shading(state, hit);
 
     const SurfaceNetwork* network = object.shader;
     const SurfaceNode::Values values =

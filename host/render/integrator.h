@@ -61,11 +61,28 @@ public:
     RayCounts& rays() { return m_rays; }
     const RayCounts& rays() const { return m_rays; }
 
+    // Shadow rays from position leave from position; from the surface being shaded, they leave
+    // from its hit's shadow origin.
     bool blocked(const SceneItem& light, const std::array<double, 3>& position,
                  const Illumination& lit) override;
 
+    // The surface being shaded, while a Shading lives: shadow rays asked for at its position
+    // leave from its shadow origin. The one before comes back when it ends (after a bounce).
+    class Shading {
+    public:
+        Shading(TraceState& state, const RayHit& hit);
+        ~Shading();
+        Shading(const Shading&) = delete;
+        Shading& operator=(const Shading&) = delete;
+
+    private:
+        TraceState& m_state;
+        const RayHit* m_before;
+    };
+
 private:
     int m_thread;
+    const RayHit* m_shading = nullptr;
     const RayScene& m_scene;
     EvaluationCounts m_evaluations;
     RayCounts m_rays;

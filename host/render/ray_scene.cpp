@@ -253,9 +253,29 @@ std::optional<RayHit> RayScene::intersect(const Vector& origin, const Vector& di
                 normal[axis] += weights[corner] * mesh.normals[corners[corner]][axis];
             }
         }
+        // The vertex normals turned to the side the ray came from, as the normal is.
+        const double side = dot(normal, direction) > 0.0 ? -1.0 : 1.0;
         if (faceAgainst(normal, direction)) {
             hit.normal = normal;
         }
+        // Each corner's tangent plane, where the position lies below it, lifts the position up
+        // to it, weighted as the normals are: on a sphere's facets, about up to the sphere.
+        for (std::size_t corner = 0; corner < 3; ++corner) {
+            const std::array<float, 3>& at = mesh.positions[corners[corner]];
+            const std::array<float, 3>& facing = mesh.normals[corners[corner]];
+            double below = 0.0;
+            for (std::size_t axis = 0; axis < 3; ++axis) {
+                below += (hit.position[axis] - at[axis]) * side * facing[axis];
+            }
+            if (below < 0.0) {
+                for (std::size_t axis = 0; axis < 3; ++axis) {
+                    hit.shadowOrigin[axis] -= weights[corner] * below * side * facing[axis];
+                }
+            }
+        }
+    }
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        hit.shadowOrigin[axis] += hit.position[axis];
     }
     return hit;
 }

@@ -26,6 +26,10 @@ struct RayHit {
     // Unit length, facing against the ray: the interpolated normal where the mesh has normals.
     std::array<double, 3> normal{};
     std::array<double, 3> geometricNormal{};
+    // Where shadow rays leave from: the position lifted off its flat triangle towards the smooth
+    // surface the vertex normals describe (the position itself on a mesh shaded flat), so that
+    // a faceted ball's own facets do not cut its lit side off in steps along the terminator.
+    std::array<double, 3> shadowOrigin{};
 };
 
 class RayScene {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <optional>
 #include <thread>
 
@@ -81,6 +82,43 @@ TEST_F(RaysAgainstASphereAndAPlane, BetweenVerticesTheNormalIsInterpolatedAcross
     EXPECT_NEAR(
         std::hypot(hit->geometricNormal[0], hit->geometricNormal[1], hit->geometricNormal[2]), 1.0,
         1e-12);
+}
+
+// Light from above, tilted 3 degrees towards the camera, so that the terminator crosses the
+// middle of a ring of facets whose flat faces turn from the light: every hit of the ball whose
+// smooth normal faces the light by more than a sliver must see it. From the hit on its flat
+// facet, some near the terminator look into the mesh; from the shadow origin, lifted towards
+// the smooth surface, none do. On the flat floor the two are the same point.
+TEST_F(RaysAgainstASphereAndAPlane, ShadowRaysLeaveTheSmoothSurfaceNotItsFacets) {
+    const double tilt = 3.0 * std::numbers::pi / 180.0;
+    const Triple towardsLight{0.0, std::cos(tilt), std::sin(tilt)};
+    int litFacing = 0;
+    int blockedFromFacet = 0;
+    int blockedFromOrigin = 0;
+    for (int step = 0; step < 400; ++step) {
+        // Camera rays from +z across the ball's terminator band, at many heights.
+        const double x = -0.9 + 1.8 * (step % 20) / 19.0;
+        const double y = -0.1 + 0.15 * (step / 20) / 19.0;
+        const std::optional<host::RayHit> hit =
+            scene.intersect({x, y, 5}, {0, 0, -1}, 0.0, infinity);
+        ASSERT_TRUE(hit.has_value());
+        const double facing = hit->normal[1] * towardsLight[1] + hit->normal[2] * towardsLight[2];
+        if (facing <= 0.02) {
+            continue;
+        }
+        ++litFacing;
+        blockedFromFacet += scene.occluded(hit->position, towardsLight, 1e-4, infinity) ? 1 : 0;
+        blockedFromOrigin +=
+            scene.occluded(hit->shadowOrigin, towardsLight, 1e-4, infinity) ? 1 : 0;
+    }
+    EXPECT_GT(litFacing, 50);
+    EXPECT_GT(blockedFromFacet, 0) << "the ball is coarse enough to show the fault";
+    EXPECT_EQ(blockedFromOrigin, 0);
+
+    const std::optional<host::RayHit> ground =
+        scene.intersect({3, 5, 3}, {0, -1, 0}, 0.0, infinity);
+    ASSERT_TRUE(ground.has_value());
+    EXPECT_EQ(ground->shadowOrigin, ground->position);
 }
 
 TEST_F(RaysAgainstASphereAndAPlane, ThePlaneIsHitFromAboveAndBelowFacingTheRay) {
