@@ -25,6 +25,15 @@ namespace validate = host::validate;
 
 namespace {
 
+// "seed 812", or "seed 812 to 813" for a run repeated under several seeds.
+std::string seedsText(const validate::Options& run) {
+    std::string text = "seed " + std::to_string(run.seed);
+    if (run.repeat > 1) {
+        text += " to " + std::to_string(run.seed + static_cast<std::uint64_t>(run.repeat) - 1);
+    }
+    return text;
+}
+
 struct ValidateOptions {
     validate::Options run;
     std::string seedText;
@@ -93,11 +102,8 @@ int runValidate(ValidateOptions& options) {
         }
     }
     std::ostream& out = options.json ? std::cerr : std::cout;
-    out << "quarnhost validate: level " << run.level << ", seed " << run.seed;
-    if (run.repeat > 1) {
-        out << " to " << run.seed + static_cast<std::uint64_t>(run.repeat) - 1;
-    }
-    out << ", " << run.jobs << " job(s), " << validate::timeoutFor(run) << " s a check at most\n"
+    out << "quarnhost validate: level " << run.level << ", " << seedsText(run) << ", " << run.jobs
+        << " job(s), " << validate::timeoutFor(run) << " s a check at most\n"
         << std::flush;
 
     const validate::ChildCommand command{validate::currentProgram(), {"validate"}};
@@ -134,7 +140,7 @@ int runValidate(ValidateOptions& options) {
     printFailures(out, results, run.level);
     printTable(out, plans, results);
     out << passed << " passed, " << failed << " failed, " << results.size() - passed - failed
-        << " not applicable (seed " << run.seed << ")\n";
+        << " not applicable (" << seedsText(run) << ")\n";
     if (options.json) {
         tool::printJson(std::cout, run, results);
     }
