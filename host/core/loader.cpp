@@ -5,6 +5,7 @@
 
 #include "host/core/dynamic_library.h"
 #include "host/core/host.h"
+#include "host/io/value_text.h"
 
 namespace quarn::host {
 
@@ -13,12 +14,6 @@ namespace {
 // Walking a table that never ends would hang the host; no real module has this many.
 constexpr std::size_t maxServers = 4096;
 constexpr std::size_t maxTags = 256;
-
-std::string hex(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value);
-    return text;
-}
 
 } // namespace
 
@@ -33,7 +28,8 @@ LoadedModule::LoadedModule(const std::string& path)
     }
     if (m_descriptor->sysSync != LW_MODULE_SYNC) {
         throw LoadError(path, "the descriptor's synchronisation word is " +
-                                  hex(m_descriptor->sysSync) + ", not " + hex(LW_MODULE_SYNC));
+                                  io::hexWord(m_descriptor->sysSync) + ", not " +
+                                  io::hexWord(LW_MODULE_SYNC));
     }
     if (m_descriptor->sysVersion != LW_MODULE_VERSION) {
         throw LoadError(path, "the descriptor's interface version is " +
@@ -42,9 +38,10 @@ LoadedModule::LoadedModule(const std::string& path)
     }
     if (std::find(std::begin(acceptedMachines), std::end(acceptedMachines),
                   m_descriptor->sysMachine) == std::end(acceptedMachines)) {
-        throw LoadError(path, "machine code " + hex(m_descriptor->sysMachine) +
-                                  " is not one this host runs (" + hex(acceptedMachines[0]) +
-                                  " or " + hex(acceptedMachines[1]) + ")");
+        throw LoadError(path, "machine code " + io::hexWord(m_descriptor->sysMachine) +
+                                  " is not one this host runs (" +
+                                  io::hexWord(acceptedMachines[0]) + " or " +
+                                  io::hexWord(acceptedMachines[1]) + ")");
     }
     if (m_descriptor->startup == nullptr || m_descriptor->shutdown == nullptr) {
         throw LoadError(path, "the descriptor has no start-up or shut-down function");

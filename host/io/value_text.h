@@ -21,6 +21,9 @@ std::string blockName(const LWBlockIdent& id);
 std::optional<LWID> hexName(std::string_view name);
 bool isWord(std::string_view text);
 
+// A 32-bit word as the host's messages print one: 0x and its hex digits, upper case.
+std::string hexWord(std::uint32_t value);
+
 // The value of a hex digit, or -1.
 int hexDigit(char c);
 

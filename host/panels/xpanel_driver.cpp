@@ -1,4 +1,5 @@
 #include "host/panels/xpanel_driver.h"
+#include "host/io/value_text.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,12 +10,6 @@
 namespace quarn::host {
 
 namespace {
-
-std::string hex(unsigned int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value);
-    return text;
-}
 
 std::string number(double value) {
     char text[32];
@@ -62,7 +57,7 @@ const XPanelControlRecord& XPanelDriver::control(unsigned int id) const {
     if (const XPanelControlRecord* record = panel().control(id)) {
         return *record;
     }
-    throw std::out_of_range("the panel has no control " + hex(id));
+    throw std::out_of_range("the panel has no control " + io::hexWord(id));
 }
 
 const XPanelControlRecord& XPanelDriver::controlByLabel(const std::string& label) const {
@@ -170,7 +165,8 @@ int XPanelDriver::store(unsigned int id, const ControlValue& value, int event) {
     const XPanelRecord& record = panel();
     const XPanelControlRecord& target = control(id);
     auto refuse = [&](const char* what) -> int {
-        throw std::invalid_argument("control " + hex(id) + " ('" + target.label + "') " + what);
+        throw std::invalid_argument("control " + io::hexWord(id) + " ('" + target.label + "') " +
+                                    what);
     };
     if (!target.hasData) {
         return refuse("has no value to set");
@@ -229,7 +225,7 @@ int XPanelDriver::store(unsigned int id, const ControlValue& value, int event) {
         const ControlValue current = shown(id);
         const auto* parameter = std::get_if<ParameterRef>(&current);
         if (parameter == nullptr) {
-            throw ControlNotShown("control " + hex(id) + " ('" + target.label +
+            throw ControlNotShown("control " + io::hexWord(id) + " ('" + target.label +
                                   "') shows no parameter now (is its input connected?)");
         }
         if (!access.write) {
@@ -295,7 +291,7 @@ DrawLog XPanelDriver::drawControlInto(unsigned int id, Raster& raster, int left,
                                       int height) const {
     const XPanelControlRecord& target = control(id);
     if (target.draw == nullptr) {
-        throw std::invalid_argument("control " + hex(id) + " has no draw function");
+        throw std::invalid_argument("control " + io::hexWord(id) + " has no draw function");
     }
     return callDrawFunction(target.draw, m_panel, id, raster, left, top, width, height);
 }

@@ -1,4 +1,5 @@
 #include "host/panels/xpanel_hints.h"
+#include "host/io/value_text.h"
 
 #include <cstdio>
 #include <string>
@@ -9,12 +10,6 @@ namespace {
 
 std::uint32_t asWord(const void* word) {
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(word));
-}
-
-std::string hex(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value);
-    return text;
 }
 
 void walk(const LWXPanelHint* list, unsigned int scope, const HintLimits& limits, int depth,
@@ -30,7 +25,8 @@ void walk(const LWXPanelHint* list, unsigned int scope, const HintLimits& limits
     auto next = [&](std::uint32_t tag) -> void* {
         if (position == limits.words) {
             throw HintError("the hint list has no end within " + std::to_string(limits.words) +
-                            " words" + (tag != 0 ? " (in hint " + hex(tag) + ")" : std::string()));
+                            " words" +
+                            (tag != 0 ? " (in hint " + io::hexWord(tag) + ")" : std::string()));
         }
         return list[position++];
     };

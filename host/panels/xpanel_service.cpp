@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "host/core/host.h"
+#include "host/io/value_text.h"
 #include "host/panels/guarded_service.h"
 #include "host/panels/xpanel_drawing.h"
 
@@ -16,12 +17,6 @@ namespace {
 // No real panel has this many controls, data records or pop-up entries; a table without its
 // closing record must not run the host off the end.
 constexpr std::size_t maxRecords = 1024;
-
-std::string hex(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value);
-    return text;
-}
 
 std::string text(const char* value) {
     return value != nullptr ? value : "";
@@ -197,7 +192,7 @@ XPanelControlRecord* XPanelService::hintedControl(XPanelRecord& record, const Hi
                                                   std::uint32_t id) {
     XPanelControlRecord* control = record.control(id);
     if (control == nullptr) {
-        recordFault("hint " + hex(hint.tag) + " names control " + hex(id) +
+        recordFault("hint " + io::hexWord(hint.tag) + " names control " + io::hexWord(id) +
                     ", which the panel does not have");
     }
     return control;
@@ -245,8 +240,8 @@ void XPanelService::applyHint(XPanelRecord& record, const Hint& hint) {
         const auto* entries = static_cast<const char* const*>(hint.arguments[1]);
         for (std::size_t index = 0; entries != nullptr && entries[index] != nullptr; ++index) {
             if (index == maxRecords) {
-                recordFault("hint " + hex(hint.tag) + ": the entries of control " +
-                            hex(control->id) + " have no closing null");
+                recordFault("hint " + io::hexWord(hint.tag) + ": the entries of control " +
+                            io::hexWord(control->id) + " have no closing null");
                 break;
             }
             control->entries.emplace_back(entries[index]);
@@ -281,7 +276,7 @@ void* XPanelService::getData(LWXPanelID id, unsigned int control) {
     }
     XPanelControlRecord* target = record.control(control);
     if (target == nullptr) {
-        throw std::invalid_argument("getData: the panel has no control " + hex(control));
+        throw std::invalid_argument("getData: the panel has no control " + io::hexWord(control));
     }
     return target->userData;
 }
@@ -294,7 +289,7 @@ void XPanelService::setData(LWXPanelID id, unsigned int control, void* data) {
     }
     XPanelControlRecord* target = record.control(control);
     if (target == nullptr) {
-        throw std::invalid_argument("setData: the panel has no control " + hex(control));
+        throw std::invalid_argument("setData: the panel has no control " + io::hexWord(control));
     }
     target->userData = data;
 }
@@ -303,7 +298,8 @@ void* XPanelService::formGet(LWXPanelID id, unsigned int vid) {
     XPanelRecord& record = panel(id);
     const XPanelControlRecord* control = record.control(vid);
     if (record.type != LWXP_PANEL_FORM || control == nullptr || !control->hasData) {
-        throw std::invalid_argument("formGet: " + hex(vid) + " is no value of a form panel");
+        throw std::invalid_argument("formGet: " + io::hexWord(vid) +
+                                    " is no value of a form panel");
     }
     FormValue& value = m_formValues[{id, vid}];
     switch (control->layout()) {
@@ -325,7 +321,8 @@ void XPanelService::formSet(LWXPanelID id, unsigned int vid, const void* value) 
     const XPanelControlRecord* control = record.control(vid);
     if (record.type != LWXP_PANEL_FORM || control == nullptr || !control->hasData ||
         value == nullptr) {
-        throw std::invalid_argument("formSet: " + hex(vid) + " is no value of a form panel");
+        throw std::invalid_argument("formSet: " + io::hexWord(vid) +
+                                    " is no value of a form panel");
     }
     FormValue& stored = m_formValues[{id, vid}];
     switch (control->layout()) {
