@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
+
+#include "host/validate/child_process.h"
 
 namespace quarn::host::validate {
 
@@ -19,6 +22,10 @@ private:
     std::string m_tail;
     bool m_cut = false;
 };
+
+// One attempt at runChild, by the platform (child_process_posix.cpp, _win32.cpp).
+ChildOutcome runChildOnce(const std::string& program, const std::vector<std::string>& arguments,
+                          double timeoutSeconds);
 
 // How this platform words an exit code and a signal (child_process_posix.cpp, _win32.cpp).
 std::string exitText(long code);

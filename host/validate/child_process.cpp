@@ -1,6 +1,8 @@
 #include "host/validate/child_process.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "host/validate/child_output.h"
 
@@ -18,6 +20,27 @@ std::string ChildOutcome::describe() const {
         return "not started";
     }
     return "unknown end";
+}
+
+ChildOutcome runChild(const std::string& program, const std::vector<std::string>& arguments,
+                      double timeoutSeconds) {
+    // Starting a process can fail for a moment (a full process table, or Wine's own start-up
+    // under load, which answers error 1359 now and then): that is no verdict on the module, so
+    // a child that did not start is tried again before it is reported.
+    constexpr int attempts = 3;
+    ChildOutcome outcome;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        outcome = runChildOnce(program, arguments, timeoutSeconds);
+        if (outcome.end != ChildOutcome::End::NotStarted) {
+            break;
+        }
+        if (attempt < attempts) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100 * attempt * attempt));
+        } else {
+            outcome.output += "\n(" + std::to_string(attempts) + " attempts)";
+        }
+    }
+    return outcome;
 }
 
 void BoundedOutput::append(const char* data, std::size_t size) {

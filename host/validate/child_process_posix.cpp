@@ -91,8 +91,8 @@ std::string currentProgram() {
     return std::string(path, static_cast<std::size_t>(length));
 }
 
-ChildOutcome runChild(const std::string& program, const std::vector<std::string>& arguments,
-                      double timeoutSeconds) {
+ChildOutcome runChildOnce(const std::string& program, const std::vector<std::string>& arguments,
+                          double timeoutSeconds) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     ChildOutcome outcome;

@@ -88,8 +88,8 @@ std::string currentProgram() {
     return std::string(path, length);
 }
 
-ChildOutcome runChild(const std::string& program, const std::vector<std::string>& arguments,
-                      double timeoutSeconds) {
+ChildOutcome runChildOnce(const std::string& program, const std::vector<std::string>& arguments,
+                          double timeoutSeconds) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     ChildOutcome outcome;
