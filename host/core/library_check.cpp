@@ -76,11 +76,11 @@ private:
 
 // The headers of the ELF class this host maps: libraries as wide as its own pointers.
 #if UINTPTR_MAX > 0xFFFFFFFFu
-constexpr unsigned char hostClass = ELFCLASS64;
+constexpr unsigned char hostElfClass = ELFCLASS64;
 using FileHeader = Elf64_Ehdr;
 using SegmentHeader = Elf64_Phdr;
 #else
-constexpr unsigned char hostClass = ELFCLASS32;
+constexpr unsigned char hostElfClass = ELFCLASS32;
 using FileHeader = Elf32_Ehdr;
 using SegmentHeader = Elf32_Phdr;
 #endif
@@ -99,9 +99,9 @@ std::string elfFault(Bytes& bytes) {
     if (ident[EI_CLASS] != ELFCLASS32 && ident[EI_CLASS] != ELFCLASS64) {
         return "not a shared library (ELF class " + std::to_string(ident[EI_CLASS]) + ")";
     }
-    if (ident[EI_CLASS] != hostClass) {
+    if (ident[EI_CLASS] != hostElfClass) {
         return std::string("a ") + widthOf(ident[EI_CLASS]) + " library; this host loads " +
-               widthOf(hostClass) + " ones";
+               widthOf(hostElfClass) + " ones";
     }
     if (ident[EI_DATA] != ELFDATA2LSB) {
         return "not a little-endian library";

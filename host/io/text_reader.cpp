@@ -298,8 +298,8 @@ Bytes TextReader::currentBlockAsFile() const {
     // Indented as the writer indents, up to a depth: past it the text would grow with the square
     // of the nesting.
     const auto indent = [](std::size_t level) {
-        constexpr std::size_t deepestIndent = 32;
-        return std::string(2 * std::min(level, deepestIndent), ' ');
+        constexpr std::size_t deepestWrittenIndent = 32;
+        return std::string(2 * std::min(level, deepestWrittenIndent), ' ');
     };
     // Blocks still to write (and closing braces still owed), last first: a stack rather than
     // recursion, so that no depth of nesting exhausts the call stack.
