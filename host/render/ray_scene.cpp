@@ -241,6 +241,7 @@ std::optional<RayHit> RayScene::intersect(const Vector& origin, const Vector& di
         faceAgainst(hit.geometricNormal, direction);
     }
     hit.normal = hit.geometricNormal;
+    hit.shadowOrigin = hit.position;
 
     const Mesh& mesh = *m_meshes[query.hit.geomID];
     if (!mesh.normals.empty()) {
@@ -273,9 +274,6 @@ std::optional<RayHit> RayScene::intersect(const Vector& origin, const Vector& di
                 }
             }
         }
-    }
-    for (std::size_t axis = 0; axis < 3; ++axis) {
-        hit.shadowOrigin[axis] += hit.position[axis];
     }
     return hit;
 }

@@ -111,9 +111,10 @@ void RenderThreads::run(const std::function<void(int)>& work) {
     }
 }
 
-void shadeTiles(RenderThreads& threads, int tiles, const std::function<void(int, int)>& shade,
-                const std::function<void(const std::string&)>& failed,
-                const std::function<void()>& done) {
+std::vector<int> shadeTiles(RenderThreads& threads, int tiles,
+                            const std::function<void(int, int)>& shade,
+                            const std::function<void(const std::string&)>& failed,
+                            const std::function<void()>& done) {
     std::atomic<int> next{0};
     // Written by the thread that shaded the tile; read after run() has joined them all.
     std::vector<std::uint8_t> finished(static_cast<std::size_t>(std::max(0, tiles)), 0);
@@ -138,11 +139,16 @@ void shadeTiles(RenderThreads& threads, int tiles, const std::function<void(int,
     } catch (...) {
         failed(textOf(std::current_exception()));
     }
+    std::vector<int> lost;
     for (int tile = 0; tile < tiles; ++tile) {
         if (finished[static_cast<std::size_t>(tile)] == 0) {
             attempt(0, tile);
+            if (finished[static_cast<std::size_t>(tile)] == 0) {
+                lost.push_back(tile);
+            }
         }
     }
+    return lost;
 }
 
 } // namespace quarn::host

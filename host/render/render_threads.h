@@ -58,10 +58,10 @@ private:
 // free: shade(thread, tile). A tile whose shading throws is reported to failed with the
 // error's text and shaded again on the calling thread (as thread 0) once the others are done;
 // the tile is lost only when that fails too. done (when set) hears each tile finished, from
-// the thread that finished it.
-void shadeTiles(RenderThreads& threads, int tiles,
-                const std::function<void(int thread, int tile)>& shade,
-                const std::function<void(const std::string& error)>& failed,
-                const std::function<void()>& done = {});
+// the thread that finished it. Answers the tiles that were lost.
+std::vector<int> shadeTiles(RenderThreads& threads, int tiles,
+                            const std::function<void(int thread, int tile)>& shade,
+                            const std::function<void(const std::string& error)>& failed,
+                            const std::function<void()>& done = {});
 
 } // namespace quarn::host

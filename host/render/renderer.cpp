@@ -74,8 +74,8 @@ const FrameImage& Renderer::renderFrame(const RenderPass& pass, const FrameReque
     const SceneItem* cameraItem = scene.find(scene.renderCamera(scene.time()));
     if (cameraItem == nullptr) {
         m_failures.report(std::string("scene"), "The scene has no camera to render from.", "");
-        film.clear(0, 0, width, height);
-        film.resolve(0, 0, width, height, image);
+        std::fill(image.pixels.begin(), image.pixels.end(), math::Vec3{});
+        std::fill(image.marked.begin(), image.marked.end(), std::uint8_t{0});
         return image;
     }
     const Camera camera(*cameraItem, width, height);
@@ -95,17 +95,20 @@ const FrameImage& Renderer::renderFrame(const RenderPass& pass, const FrameReque
     }
     const int across = (width + tileSize - 1) / tileSize;
     const int tiles = across * ((height + tileSize - 1) / tileSize);
+    // A tile's pixels: x0 to x1 and y0 to y1, the last ones excluded.
+    struct TileBounds {
+        int x0, y0, x1, y1;
+    };
+    auto boundsOf = [&](int tile) {
+        const int x0 = (tile % across) * tileSize;
+        const int y0 = (tile / across) * tileSize;
+        return TileBounds{x0, y0, std::min(x0 + tileSize, width), std::min(y0 + tileSize, height)};
+    };
     auto shadeTile = [&](int thread, int tile) {
         TraceState& state = *states[static_cast<std::size_t>(thread)];
         const CurrentSample current(state.sample());
-        const int x0 = (tile % across) * tileSize;
-        const int y0 = (tile / across) * tileSize;
-        const int x1 = std::min(x0 + tileSize, width);
-        const int y1 = std::min(y0 + tileSize, height);
+        const auto [x0, y0, x1, y1] = boundsOf(tile);
         film.clear(x0, y0, x1, y1);
-        // Until it is resolved, the tile stands failed in the image: one that is lost shows so,
-        // never the frame before it.
-        image.markFailed(x0, y0, x1, y1);
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) {
                 for (int index = 0; index < sampler.samples(); ++index) {
@@ -133,12 +136,17 @@ const FrameImage& Renderer::renderFrame(const RenderPass& pass, const FrameReque
     };
     // Nothing may leave a render thread: what the host itself fails at (memory) is reported,
     // and the tile is shaded again.
-    shadeTiles(
+    const std::vector<int> lost = shadeTiles(
         threads, tiles, shadeTile,
         [this](const std::string& error) {
             m_failures.report(std::string("render thread"), error, "");
         },
         tileDone);
+    // A lost tile stands failed in the image, never as the frame before it.
+    for (const int tile : lost) {
+        const auto [x0, y0, x1, y1] = boundsOf(tile);
+        image.markFailed(x0, y0, x1, y1);
+    }
     collect(states);
     return image;
 }
