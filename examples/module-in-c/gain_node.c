@@ -1,7 +1,7 @@
 /* Example Gain: a node whose output is its Colour input times a gain. While nothing is
  * connected to the input, the colour is the one set on the node's panel. The node saves both
  * settings, and reads them back, in either of the host's file forms. */
-#include <math.h>
+#include <float.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -115,17 +115,22 @@ static LWError save(LWInstance instance, const LWSaveState* state) {
     return NULL;
 }
 
+/* NaN fails both comparisons, and an infinity one of them. */
+static int allFinite(const double* values, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!(values[i] >= -DBL_MAX && values[i] <= DBL_MAX)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
 /* Reads count finite numbers of the current block into values; fault when there are fewer
  * or one is not finite, values then left as they were. */
 static LWError readNumbers(const LWLoadState* state, double* values, int count, LWError fault) {
     double read[3];
-    if (state->readF8(state->handle, read, count) != count) {
+    if (state->readF8(state->handle, read, count) != count || !allFinite(read, count)) {
         return fault;
-    }
-    for (int i = 0; i < count; ++i) {
-        if (!isfinite(read[i])) {
-            return fault;
-        }
     }
     for (int i = 0; i < count; ++i) {
         values[i] = read[i];
@@ -239,7 +244,7 @@ static int panelSet(void* instance, unsigned int vid, void* value) {
     const double* numbers = value;
     switch (vid) {
     case COLOUR_CONTROL:
-        if (!isfinite(numbers[0]) || !isfinite(numbers[1]) || !isfinite(numbers[2])) {
+        if (!allFinite(numbers, 3)) {
             return LWXP_REFRESH_CONTROL;
         }
         for (int i = 0; i < 3; ++i) {
@@ -247,7 +252,7 @@ static int panelSet(void* instance, unsigned int vid, void* value) {
         }
         return LWXP_REFRESH_NONE;
     case GAIN_CONTROL:
-        if (!isfinite(numbers[0])) {
+        if (!allFinite(numbers, 1)) {
             return LWXP_REFRESH_CONTROL;
         }
         node->settings.gain = numbers[0];
