@@ -72,13 +72,16 @@ static LWInstance create(void* priv, void* context, LWError* error) {
     node->settings = defaults;
     node->inputs = exampleGlobal(LW_NODE_INPUT_FUNCS_GLOBAL, LW_USE_ACQUIRE);
     node->outputs = exampleGlobal(LW_NODE_OUTPUT_FUNCS_GLOBAL, LW_USE_ACQUIRE);
-    if (node->inputs != NULL && node->outputs != NULL) {
-        node->colourIn = node->inputs->create(context, LW_CONNECTION_COLOUR, "Colour", &inputEvent);
-        node->colourOut = node->outputs->create(context, LW_CONNECTION_COLOUR, "Colour");
+    if (node->inputs == NULL || node->outputs == NULL) {
+        destroy(node);
+        *error = "Example Gain: the host offers no node inputs or outputs";
+        return NULL;
     }
+    node->colourIn = node->inputs->create(context, LW_CONNECTION_COLOUR, "Colour", &inputEvent);
+    node->colourOut = node->outputs->create(context, LW_CONNECTION_COLOUR, "Colour");
     if (node->colourIn == NULL || node->colourOut == NULL) {
         destroy(node);
-        *error = "Example Gain: the host made no input or output for the node";
+        *error = "Example Gain: the host made no Colour input or output for the node";
         return NULL;
     }
     return node;
