@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/scene/item_references.h"
 #include "host/scene/scene_file.h"
 
 namespace quarn::tool {
@@ -39,6 +40,9 @@ bool prepareScene(host::Host& host, const std::string& scenePath) {
     }
     try {
         host::readSceneFile(scenePath, host.scene());
+        for (const std::string& warning : host::unresolvedItemNames(host.scene(), scenePath)) {
+            std::fprintf(stderr, "quarnhost: warning: %s\n", warning.c_str());
+        }
         return true;
     } catch (const host::SceneFileError& error) {
         std::fprintf(stderr, "quarnhost: cannot read scene %s\n", error.what());
