@@ -34,13 +34,12 @@ void writeExrFrame(const FrameImage& image, const std::string& path) {
     }
 }
 
-ExrImage readExr(const std::string& path) {
-    ExrImage image;
+FrameImage readExr(const std::string& path) {
+    FrameImage image;
     try {
         Imf::RgbaInputFile file(path.c_str());
         const Imath::Box2i window = file.dataWindow();
-        image.width = window.max.x - window.min.x + 1;
-        image.height = window.max.y - window.min.y + 1;
+        image.resize(window.max.x - window.min.x + 1, window.max.y - window.min.y + 1);
         std::vector<Imf::Rgba> pixels(static_cast<std::size_t>(image.width) *
                                       static_cast<std::size_t>(image.height));
         // The frame buffer is addressed by the data window's own coordinates.
@@ -48,9 +47,8 @@ ExrImage readExr(const std::string& path) {
                                 static_cast<std::ptrdiff_t>(window.min.y) * image.width,
                             1, static_cast<std::size_t>(image.width));
         file.readPixels(window.min.y, window.max.y);
-        image.pixels.reserve(pixels.size());
-        for (const Imf::Rgba& pixel : pixels) {
-            image.pixels.push_back({pixel.r, pixel.g, pixel.b});
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            image.pixels[i] = {pixels[i].r, pixels[i].g, pixels[i].b};
         }
     } catch (const std::exception& fault) {
         refuse("read the OpenEXR file", path, fault);

@@ -29,8 +29,9 @@ void makeFolder(const std::string& folder) {
     }
     std::filesystem::create_directories(path, error);
     if (error) {
-        throw PathError("cannot make the folder '" + blamed.string() + "' for '" + folder +
-                        "': " + error.message());
+        const std::string within = blamed == path ? "" : " for '" + folder + "'";
+        throw PathError("cannot make the folder '" + blamed.string() + "'" + within + ": " +
+                        error.message());
     }
 }
 

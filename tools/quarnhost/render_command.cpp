@@ -296,6 +296,7 @@ int runRender(const RenderArguments& arguments, bool demo) {
         host::RenderReport report = session->render(options);
         bar.finish();
         if (!arguments.saveScene.empty()) {
+            makeParentFolder(arguments.saveScene);
             session->saveScene(arguments.saveScene);
             // What the masters did on the saving belongs to the summary too.
             report.platform = session->platformSinceStart();

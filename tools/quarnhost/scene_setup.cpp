@@ -4,6 +4,7 @@
 
 #include "host/scene/item_references.h"
 #include "host/scene/scene_file.h"
+#include "tools/quarnhost/output_paths.h"
 
 namespace quarn::tool {
 
@@ -26,6 +27,7 @@ void useDirectories(host::Host& host, const std::string& settings) {
         useUserDirectories(host);
         return;
     }
+    makeFolder(settings);
     host::Directories directories = host::Directories::temporary();
     directories.set("Settings", settings);
     directories.ensure("Settings");

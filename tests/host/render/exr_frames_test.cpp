@@ -59,17 +59,17 @@ TEST(ExrFramesTest, ValuesAboveOneSurviveAndThePngShowsTheirDisplayEncoding) {
     EXPECT_EQ(std::filesystem::path(exr).extension(), ".exr");
     EXPECT_EQ(std::filesystem::path(png).extension(), ".png");
 
-    const host::ExrImage linear = host::readExr(exr);
+    const host::FrameImage linear = host::readExr(exr);
     ASSERT_EQ(linear.width, 8);
     ASSERT_EQ(linear.height, 8);
-    const std::array<float, 3> centre = linear.pixels[4 * 8 + 4];
+    const std::array<double, 3> centre = linear.at(4, 4);
     // Half floats hold 1.5 and 0.6 exactly enough; 0.3 to three digits.
     EXPECT_NEAR(centre[0], 1.5, 1e-3) << "a value above 1 survives";
     EXPECT_NEAR(centre[1], 0.6, 1e-3);
     EXPECT_NEAR(centre[2], 0.3, 1e-3);
 
     const host::RGB shown = host::readPng(png).at(4, 4);
-    const auto displayed = [](float linearValue) {
+    const auto displayed = [](double linearValue) {
         return static_cast<int>(
             std::lround(std::clamp(host::srgbEncode(linearValue), 0.0, 1.0) * 255.0));
     };
