@@ -7,6 +7,7 @@
 #include <regex>
 #include <string>
 
+#include "host/core/closest_name.h"
 #include "tools/quarnhost/text_values.h"
 
 namespace quarn::tool {
@@ -72,7 +73,7 @@ std::string explain(const CLI::App& app, const CLI::App* verb, const CLI::ParseE
     }
     if (std::regex_match(what, match, member)) {
         return "option " + match[1].str() + " got '" + match[2].str() + "': it expects one of " +
-               match[3].str();
+               joinNames(split(match[3].str(), ','));
     }
     if (std::regex_match(what, match, required)) {
         const CLI::Option* option = scope.get_option_no_throw(match[1].str());
@@ -80,6 +81,11 @@ std::string explain(const CLI::App& app, const CLI::App* verb, const CLI::ParseE
                (option != nullptr ? expected(*option) : std::string("a value"));
     }
     if (verb == nullptr && what.find("subcommand is required") != std::string::npos) {
+        const std::vector<std::string> words = app.remaining();
+        if (!words.empty()) {
+            return "unknown verb '" + words.front() + "': the verbs are " +
+                   host::namesAndClosest(words.front(), verbNames(app));
+        }
         return "a verb is missing: it expects one of " + joinNames(verbNames(app));
     }
     if (what.rfind("The following argument was not expected: ", 0) == 0 ||
