@@ -13,6 +13,12 @@ char folded(char c) {
 
 // Edits (insert, delete, replace) from one text to the other, letter case aside.
 std::size_t editDistance(const std::string& from, const std::string& to) {
+    // Names are short; past this length a text is no misspelling of one, and the cost of
+    // comparing it stays bounded.
+    constexpr std::size_t longest = 256;
+    if (from.size() > longest || to.size() > longest) {
+        return std::max(from.size(), to.size());
+    }
     std::vector<std::size_t> row(to.size() + 1);
     for (std::size_t j = 0; j < row.size(); ++j) {
         row[j] = j;
