@@ -11,7 +11,8 @@ char folded(char c) {
     return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
-// Edits (insert, delete, replace) from one text to the other, letter case aside.
+// Edits (insert, delete, replace, swap of two neighbours) from one text to the other, letter
+// case aside: "Kye" is one edit from "Key".
 std::size_t editDistance(const std::string& from, const std::string& to) {
     // Names are short; past this length a text is no misspelling of one, and the cost of
     // comparing it stays bounded.
@@ -19,22 +20,27 @@ std::size_t editDistance(const std::string& from, const std::string& to) {
     if (from.size() > longest || to.size() > longest) {
         return std::max(from.size(), to.size());
     }
-    std::vector<std::size_t> row(to.size() + 1);
-    for (std::size_t j = 0; j < row.size(); ++j) {
+    const std::size_t width = to.size() + 1;
+    std::vector<std::size_t> before(width);
+    std::vector<std::size_t> previous(width);
+    std::vector<std::size_t> row(width);
+    for (std::size_t j = 0; j < width; ++j) {
         row[j] = j;
     }
     for (std::size_t i = 1; i <= from.size(); ++i) {
-        std::size_t diagonal = row[0];
+        before.swap(previous);
+        previous.swap(row);
         row[0] = i;
-        for (std::size_t j = 1; j <= to.size(); ++j) {
-            const std::size_t above = row[j];
-            const std::size_t replace =
-                diagonal + (folded(from[i - 1]) == folded(to[j - 1]) ? 0 : 1);
-            row[j] = std::min({above + 1, row[j - 1] + 1, replace});
-            diagonal = above;
+        for (std::size_t j = 1; j < width; ++j) {
+            const bool same = folded(from[i - 1]) == folded(to[j - 1]);
+            row[j] = std::min({previous[j] + 1, row[j - 1] + 1, previous[j - 1] + (same ? 0 : 1)});
+            if (i > 1 && j > 1 && folded(from[i - 1]) == folded(to[j - 2]) &&
+                folded(from[i - 2]) == folded(to[j - 1])) {
+                row[j] = std::min(row[j], before[j - 2] + 1);
+            }
         }
     }
-    return row.back();
+    return row[width - 1];
 }
 
 bool containsFolded(const std::string& text, const std::string& part) {
@@ -60,8 +66,8 @@ std::string closestName(const std::string& wanted, const std::vector<std::string
             bestDistance = distance;
         }
     }
-    // A third of the typed letters wrong, at least two allowed: beyond that it is another name.
-    const std::size_t allowed = std::max<std::size_t>(2, wanted.size() / 3);
+    // One edit in three typed letters, at least one: beyond that it is another name.
+    const std::size_t allowed = std::max<std::size_t>(1, wanted.size() / 3);
     return !best.empty() && bestDistance <= allowed ? best : std::string();
 }
 
