@@ -18,8 +18,8 @@
 #include "bench/bench_host.h"
 #include "bench/growth.h"
 #include "bench/peak_memory.h"
+#include "bench/render_scenes.h"
 #include "host/core/host.h"
-#include "host/io/data_file.h"
 #include "host/render/render_session.h"
 #include "tests/support/paths.h"
 
@@ -27,11 +27,8 @@ namespace quarn::bench {
 
 namespace {
 
-// The demo as it is, less its master, which would write its counts into the settings.
 std::string demoWithoutMaster() {
-    const host::io::Bytes bytes = host::io::readFile(QUARN_EXAMPLES_DIR "/demo.qscn");
-    return std::regex_replace(std::string(bytes.begin(), bytes.end()),
-                              std::regex("\n[ \t]*Master [^\n]*"), "");
+    return withoutMasters(demoText());
 }
 
 // A grid of quads, each two triangles, of exactly the given (even) number of triangles, as near
@@ -75,17 +72,10 @@ std::string gridMeshFile(int triangles) {
     return path.string();
 }
 
+// The plain plane with the grid in its place.
 std::string meshScene(int triangles) {
-    return "QSCN 1\n{ Scene\n Frames 1 1 1\n FrameSize 160 90\n"
-           " { Camera\n  Name \"Camera\"\n  Position 0 6 -7\n  Direction 0 -0.8 1\n }\n"
-           " { Light\n  Name \"Sun\"\n  Direction 0.2 -1 0.1\n }\n"
-           " { Object\n  Name \"Grid\"\n  Shape \"mesh\"\n  Mesh \"" +
-           gridMeshFile(triangles) +
-           "\"\n  Surface \"Paint\"\n }\n"
-           " { Surface\n  Name \"Paint\"\n"
-           "  { Node\n   Name \"Red\"\n   Host \"Constant\"\n   Type \"colour\"\n"
-           "   Value 0.8 0.4 0.2\n  }\n"
-           "  Connect \"Red\" \"Value\" \"Surface\" \"Colour\"\n }\n}\n";
+    return std::regex_replace(plainPlane(), std::regex("Shape \"plane\"\n  Size 100 1 100"),
+                              "Shape \"mesh\"\n  Mesh \"" + gridMeshFile(triangles) + "\"");
 }
 
 // Renders the scene over and over as options ask, from one thread; the peak memory of the
@@ -164,6 +154,7 @@ BENCHMARK(frames)
 // tracer and rendered.
 void meshTriangles(benchmark::State& state) {
     host::RenderOptions options;
+    options.size = {{demoWidth / 4, demoHeight / 4}};
     options.samples = 1;
     renderScene(state, meshScene(static_cast<int>(state.range(0))), options);
 }
