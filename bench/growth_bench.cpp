@@ -101,71 +101,47 @@ void renderScene(benchmark::State& state, const std::string& scene, host::Render
 constexpr int demoWidth = 640;
 constexpr int demoHeight = 360;
 
+host::RenderOptions optionsOf(double pixelScale, int samples, LWFrame lastFrame = 1) {
+    host::RenderOptions options;
+    options.frames = {{1, lastFrame}};
+    options.size = {{static_cast<int>(demoWidth * std::sqrt(pixelScale)),
+                     static_cast<int>(demoHeight * std::sqrt(pixelScale))}};
+    options.samples = samples;
+    return options;
+}
+
+void wholeRenders(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 // Frame 1 of the demo at a quarter, one and four times its pixels, one sample each.
 void frameSize(benchmark::State& state) {
-    const double scale = std::sqrt(static_cast<double>(state.range(0)) / 4.0);
-    host::RenderOptions options;
-    options.frames = {{1, 1}};
-    options.size = {{static_cast<int>(demoWidth * scale), static_cast<int>(demoHeight * scale)}};
-    options.samples = 1;
-    renderScene(state, demoWithoutMaster(), options);
+    renderScene(state, demoWithoutMaster(), optionsOf(static_cast<double>(state.range(0)) / 4, 1));
 }
-BENCHMARK(frameSize)
-    ->Name("growth/pixels")
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(16)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(frameSize)->Name("growth/pixels")->ArgsProduct({{1, 4, 16}})->Apply(wholeRenders);
 
 // Frame 1 of the demo at a quarter of its pixels, 1, 4 and 16 samples per pixel.
 void samples(benchmark::State& state) {
-    host::RenderOptions options;
-    options.frames = {{1, 1}};
-    options.size = {{demoWidth / 2, demoHeight / 2}};
-    options.samples = static_cast<int>(state.range(0));
-    renderScene(state, demoWithoutMaster(), options);
+    renderScene(state, demoWithoutMaster(), optionsOf(0.25, static_cast<int>(state.range(0))));
 }
-BENCHMARK(samples)
-    ->Name("growth/samples")
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(16)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(samples)->Name("growth/samples")->ArgsProduct({{1, 4, 16}})->Apply(wholeRenders);
 
 // The demo's frames 1 to 1, 10 and 100 at a sixteenth of its pixels, one sample each.
 void frames(benchmark::State& state) {
-    host::RenderOptions options;
-    options.frames = {{1, static_cast<LWFrame>(state.range(0))}};
-    options.size = {{demoWidth / 4, demoHeight / 4}};
-    options.samples = 1;
-    renderScene(state, demoWithoutMaster(), options);
+    renderScene(state, demoWithoutMaster(),
+                optionsOf(1.0 / 16, 1, static_cast<LWFrame>(state.range(0))));
 }
-BENCHMARK(frames)
-    ->Name("growth/frames")
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(100)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(frames)->Name("growth/frames")->ArgsProduct({{1, 10, 100}})->Apply(wholeRenders);
 
-// A generated mesh of 10^3 to 10^6 triangles filling a small frame: read, built for the ray
-// tracer and rendered.
+// A generated mesh of 10^3 to 10^6 triangles filling a frame of a sixteenth of the demo's
+// pixels: read, built for the ray tracer and rendered.
 void meshTriangles(benchmark::State& state) {
-    host::RenderOptions options;
-    options.size = {{demoWidth / 4, demoHeight / 4}};
-    options.samples = 1;
-    renderScene(state, meshScene(static_cast<int>(state.range(0))), options);
+    renderScene(state, meshScene(static_cast<int>(state.range(0))), optionsOf(1.0 / 16, 1));
 }
 BENCHMARK(meshTriangles)
     ->Name("growth/triangles")
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->ArgsProduct({{1000, 10000, 100000, 1000000}})
+    ->Apply(wholeRenders);
 
 // A chain of Colour Boosters fed by a constant, its last node's colour asked for at one spot:
 // each evaluation runs the whole chain. The peak memory is the heap that building the chain
