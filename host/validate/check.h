@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/validate/child_record.h"
 #include "host/validate/random.h"
 
 namespace quarn::host::validate {
@@ -99,13 +100,8 @@ std::vector<Check> nodeChecks();
 std::vector<Check> masterChecks();
 std::vector<Check> faultChecks();
 
-// What a child answers: its exit code says the verdict; findings are lines on standard output.
-enum ChildVerdict { VerdictPass = 0, VerdictFail = 10, VerdictNotApplicable = 11 };
-constexpr const char* findingPrefix = "finding: ";
-constexpr const char* notApplicablePrefix = "not applicable: ";
-constexpr const char* stepPrefix = "step: ";
-
-// Runs one check in this process, catching what escapes it; answers the verdict.
-int runCheckHere(const Check& check, CheckRun& run);
+// Runs one check in this process, catching what escapes it; its steps and findings go to the
+// child's record (child_record.h). Answers the verdict, which the caller writes last.
+Verdict runCheckHere(const Check& check, CheckRun& run);
 
 } // namespace quarn::host::validate

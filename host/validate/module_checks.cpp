@@ -58,7 +58,9 @@ void checkServerTable(CheckRun& check) {
     if (descriptor.startup == nullptr || descriptor.shutdown == nullptr) {
         check.fail("the descriptor lacks its start-up or shut-down function");
     }
-    if (module.servers().empty()) {
+    if (module.serverTable() == nullptr) {
+        check.fail("the module's start-up answered null: such a module offers no servers");
+    } else if (module.servers().empty()) {
         check.fail("the server table lists no server");
     }
     std::set<std::pair<std::string, std::string>> seen;

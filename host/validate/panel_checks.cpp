@@ -95,7 +95,12 @@ void playXPanel(CheckRun& check) {
                     std::holds_alternative<std::monostate>(driver.shown(control.id))) {
                     continue;
                 }
-                const ControlValue value = randomValidValue(check.random(), driver, control);
+                // A value the control already shows proves nothing about set: draw again.
+                const ControlValue before = driver.shown(control.id);
+                ControlValue value = randomValidValue(check.random(), driver, control);
+                for (int draw = 0; draw < 8 && sameValue(value, before); ++draw) {
+                    value = randomValidValue(check.random(), driver, control);
+                }
                 if (std::holds_alternative<std::monostate>(value)) {
                     continue;
                 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/validate/check.h"
+#include "host/validate/child_process.h"
 
 namespace quarn::host::validate {
 
@@ -39,6 +40,8 @@ struct Result {
     // The last steps and, for a crash, what the child printed last.
     std::string detail;
     double seconds = 0.0;
+    // What the child measured.
+    std::vector<Cost> costs;
 };
 
 // A module's server table as a child read it, or the reason it could not be read.
@@ -54,6 +57,8 @@ struct ModulePlan {
 struct ChildCommand {
     std::string program;
     std::vector<std::string> verb;
+    // Laid over this process's environment in every child.
+    EnvironmentChanges environment;
 };
 
 ModulePlan planModule(const ChildCommand& command, const std::string& module,
@@ -71,11 +76,11 @@ bool matches(const std::string& pattern, const std::string& name);
 // The command that replays one result alone.
 std::string replayCommand(const Result& result, int level);
 
-// The child's side: lists the server table of the module on standard output ("server" lines),
-// or exits 2 with the loader's message.
-int listServersHere(const std::string& module);
-// The child's side: runs one check; answers the verdict as the exit code.
+// The child's side: lists the server table of the module, or the loader's refusal, in the
+// record of the scratch folder the parent made (empty: run by hand, onto standard error).
+int listServersHere(const std::string& module, const std::string& scratch);
+// The child's side: runs one check and writes its verdict last.
 int runOneHere(const std::string& module, const std::string& checkId, const ServerClasses& server,
-               std::uint64_t seed, int level);
+               std::uint64_t seed, int level, const std::string& scratch);
 
 } // namespace quarn::host::validate

@@ -44,6 +44,7 @@ struct ValidateOptions {
     std::string childCheck;
     std::string childServer;
     std::string childClasses;
+    std::string childScratch;
 };
 
 std::vector<std::string> splitList(const std::string& text) {
@@ -67,11 +68,11 @@ std::vector<std::string> splitList(const std::string& text) {
 int runChild(ValidateOptions& options) {
     const std::string& module = options.run.modules.front();
     if (options.childList) {
-        return validate::listServersHere(module);
+        return validate::listServersHere(module, options.childScratch);
     }
     validate::ServerClasses server{options.childServer, splitList(options.childClasses)};
     return validate::runOneHere(module, options.childCheck, server, options.run.seed,
-                                options.run.level);
+                                options.run.level, options.childScratch);
 }
 
 int runValidate(ValidateOptions& options) {
@@ -106,7 +107,7 @@ int runValidate(ValidateOptions& options) {
         << " job(s), " << validate::timeoutFor(run) << " s a check at most\n"
         << std::flush;
 
-    const validate::ChildCommand command{validate::currentProgram(), {"validate"}};
+    const validate::ChildCommand command{validate::currentProgram(), {"validate"}, {}};
     std::vector<validate::ModulePlan> plans;
     for (const std::string& module : run.modules) {
         plans.push_back(validate::planModule(command, module, validate::timeoutFor(run)));
@@ -194,6 +195,7 @@ Verb addValidateCommand(CLI::App& app) {
     command->add_flag("--child-list", options->childList)->group("");
     command->add_option("--child", options->childCheck)->group("");
     command->add_option("--classes", options->childClasses)->group("");
+    command->add_option("--scratch", options->childScratch)->group("");
     return {command, [options] {
                 if (!options->childCheck.empty() || options->childList) {
                     // A child takes its server from the one --server given.

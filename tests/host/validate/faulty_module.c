@@ -22,6 +22,15 @@
  *                                      (panels.xpanel)
  *   FAULT_CRASHES_ON_NULL_EVENT        the master reads a command's text without checking for
  *                                      null (masters.events)
+ *   FAULT_EXITS_ON_NAN_INPUT           evaluate ends the process with exit code 0 on a NaN input
+ *                                      (nodes.evaluate)
+ *   FAULT_STARTUP_EXITS                the module's start-up ends the process with exit code 0
+ *                                      (module.load)
+ *   FAULT_STARTUP_ANSWERS_NULL         start-up answers null, yet the descriptor lists servers
+ *                                      (module.server-table)
+ *
+ * Not a fault: PRINTS_LOOKALIKES prints lines shaped like a child's findings, verdicts and a
+ * sanitizer's report on both standard streams, which must change no verdict.
  */
 #include <math.h>
 #include <stddef.h>
@@ -342,12 +351,21 @@ static void nodeEvaluate(LWInstance instance, LWNodalAccess* access, NodeOutputI
     if (node == NULL || output == NULL || value == NULL || node->outputs == NULL) {
         return;
     }
+#ifdef PRINTS_LOOKALIKES
+    printf("finding: FaultyNode is chatty\nverdict\tfail\nruntime error: none really\n");
+    fprintf(stderr, "step\tnone\nERROR: AddressSanitizer: none really\nverdict\tfail\n");
+#endif
     if (output == node->colourOut) {
         /* Unconnected, the host leaves the value alone: white. */
         double colour[3] = {1.0, 1.0, 1.0};
         if (node->inputs != NULL && node->colourIn != NULL) {
             node->inputs->evaluate(node->colourIn, access, colour);
         }
+#ifdef FAULT_EXITS_ON_NAN_INPUT
+        if (colour[0] != colour[0]) {
+            exit(0);
+        }
+#endif
         double result[3];
         shade(node, colour, result);
         node->outputs->setValue(value, result);
@@ -620,7 +638,13 @@ static ServerRecord servers[] = {
     {NULL, NULL, NULL, NULL}};
 
 static void* moduleStartup(void) {
+#ifdef FAULT_STARTUP_EXITS
+    exit(0);
+#elif defined(FAULT_STARTUP_ANSWERS_NULL)
+    return NULL;
+#else
     return servers;
+#endif
 }
 
 static void moduleShutdown(void* table) {
