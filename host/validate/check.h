@@ -77,6 +77,8 @@ private:
 struct Check {
     const char* id; // "family.name"
     Family family;
+    // The lowest level that runs it: level 1 is a smoke run of seconds, costly checks come later.
+    int level;
     // One line: what passing proves.
     const char* proves;
     // Whether it applies to a server with these classes; module-wide checks get an empty name.

@@ -158,15 +158,15 @@ void itemUse(CheckRun& check) {
 
 std::vector<Check> instanceChecks() {
     return {
-        {"instances.life-cycle", Family::Instances,
+        {"instances.life-cycle", Family::Instances, 1,
          "instances are made and destroyed again and again, several alive at once, with a sound "
          "description line",
          hasHandler, lifeCycle},
-        {"instances.copy", Family::Instances,
+        {"instances.copy", Family::Instances, 2,
          "a copy made onto a fresh instance carries its source's settings and lives on after the "
          "source is gone",
          hasHandler, copyOnto},
-        {"instances.items", Family::Instances,
+        {"instances.items", Family::Instances, 2,
          "the list of used items is closed, and renumbering with random IDs, swaps, chains and "
          "removals is taken",
          hasHandler, itemUse},

@@ -315,16 +315,16 @@ void renderCalls(CheckRun& check) {
 
 std::vector<Check> nodeChecks() {
     return {
-        {"nodes.evaluate", Family::Nodes,
+        {"nodes.evaluate", Family::Nodes, 1,
          "every output evaluates with inputs unconnected, random, NaN, infinite, denormal and "
          "huge, in both modes at "
          "random times: no crash, no hang, and no write past the host's slot",
          isNode, evaluateEverything},
-        {"nodes.threads", Family::Nodes,
+        {"nodes.threads", Family::Nodes, 2,
          "many render threads evaluating at once get bit for bit what one thread gets for the same "
          "spots",
          isNode, threadsAgree},
-        {"nodes.render-calls", Family::Nodes,
+        {"nodes.render-calls", Family::Nodes, 2,
          "init, new time, evaluation and cleanup in every order a host may use them are taken",
          isNode, renderCalls},
     };

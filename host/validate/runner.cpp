@@ -251,7 +251,7 @@ runChecks(const ChildCommand& command, const Options& options, const std::vector
                 continue;
             }
             for (const Check& check : allChecks()) {
-                if (!anyMatches(options.only, check.id)) {
+                if (check.level > options.level || !anyMatches(options.only, check.id)) {
                     continue;
                 }
                 if (check.moduleWide) {
@@ -333,9 +333,10 @@ runChecks(const ChildCommand& command, const Options& options, const std::vector
     return results;
 }
 
-std::string replayCommand(const Result& result, int level) {
-    std::string command = "quarnhost validate " + shellWord(result.module) + " --level " +
-                          std::to_string(level) + " --seed " + std::to_string(result.seed);
+std::string replayCommand(const Result& result, const Options& options) {
+    std::string command = shellWord(options.invokedAs) + " validate " + shellWord(result.module) +
+                          " --level " + std::to_string(options.level) + " --seed " +
+                          std::to_string(result.seed);
     if (result.check != nullptr) {
         command += " --only " + shellWord(result.check->id);
     }
@@ -385,6 +386,51 @@ private:
 };
 
 } // namespace
+
+std::string selectionProblem(const Options& options, const std::vector<ModulePlan>& plans) {
+    std::string checks;
+    for (const Check& check : allChecks()) {
+        checks += std::string(checks.empty() ? "" : ", ") + check.id + " (level " +
+                  std::to_string(check.level) + ")";
+    }
+    for (const std::string& pattern : options.only) {
+        bool known = false;
+        bool runs = false;
+        for (const Check& check : allChecks()) {
+            const bool match = matches(pattern, check.id);
+            known = known || match;
+            runs = runs || (match && check.level <= options.level);
+        }
+        if (!known) {
+            return "--only '" + pattern + "' names no check; the checks are: " + checks;
+        }
+        if (!runs) {
+            return "--only '" + pattern + "' names no check that runs at level " +
+                   std::to_string(options.level) + "; the checks are: " + checks;
+        }
+    }
+    std::string servers;
+    for (const ModulePlan& plan : plans) {
+        for (const ServerClasses& server : plan.servers) {
+            servers += (servers.empty() ? "" : ", ") + server.name;
+        }
+    }
+    // Servers are known once the modules are listed.
+    for (const std::string& pattern :
+         plans.empty() ? std::vector<std::string>{} : options.servers) {
+        bool known = false;
+        for (const ModulePlan& plan : plans) {
+            for (const ServerClasses& server : plan.servers) {
+                known = known || matches(pattern, server.name);
+            }
+        }
+        if (!known) {
+            return "--server '" + pattern + "' names no server; the servers are: " +
+                   (servers.empty() ? std::string("(none)") : servers);
+        }
+    }
+    return {};
+}
 
 int listServersHere(const std::string& module, const std::string& scratch) {
     std::error_code ignored;

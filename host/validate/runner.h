@@ -22,6 +22,8 @@ struct Options {
     std::vector<std::string> servers; // patterns of server names
     double timeoutSeconds = 0.0;      // 0: by level
     int jobs = 1;
+    // The validator as it was invoked (its argv[0]), for replay lines that run as printed.
+    std::string invokedAs = "quarnhost";
 };
 
 // The time a check may take before the watchdog ends it.
@@ -74,7 +76,11 @@ runChecks(const ChildCommand& command, const Options& options, const std::vector
 bool matches(const std::string& pattern, const std::string& name);
 
 // The command that replays one result alone.
-std::string replayCommand(const Result& result, int level);
+std::string replayCommand(const Result& result, const Options& options);
+
+// Why a selection by --only, --server and --level is empty, listing what exists; empty when
+// every pattern matches something that runs (servers are judged only when plans are given).
+std::string selectionProblem(const Options& options, const std::vector<ModulePlan>& plans);
 
 // The child's side: lists the server table of the module, or the loader's refusal, in the
 // record of the scratch folder the parent made (empty: run by hand, onto standard error).

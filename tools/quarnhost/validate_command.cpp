@@ -38,6 +38,7 @@ struct ValidateOptions {
     validate::Options run;
     std::string seedText;
     bool json = false;
+    bool listChecks = false;
     std::string junit;
     // The child's side; hidden from the help.
     bool childList = false;
@@ -79,6 +80,10 @@ int runValidate(ValidateOptions& options) {
     if (!options.childCheck.empty() || options.childList) {
         return runChild(options);
     }
+    if (options.listChecks) {
+        printCheckList(std::cout, options.json);
+        return 0;
+    }
     validate::Options& run = options.run;
     if (options.seedText.empty()) {
         run.seed = std::random_device{}() % 1000000000u;
@@ -91,16 +96,13 @@ int runValidate(ValidateOptions& options) {
             return 2;
         }
     }
-    for (const std::string& pattern : run.only) {
-        bool known = false;
-        for (const validate::Check& check : validate::allChecks()) {
-            known = known || validate::matches(pattern, check.id);
-        }
-        if (!known) {
-            std::fprintf(stderr, "quarnhost: --only '%s' names no check (see docs/validate.md)\n",
-                         pattern.c_str());
-            return 2;
-        }
+    if (run.modules.empty()) {
+        std::fprintf(stderr, "quarnhost: validate needs a module file (or --list-checks)\n");
+        return 2;
+    }
+    if (const std::string problem = validate::selectionProblem(run, {}); !problem.empty()) {
+        std::fprintf(stderr, "quarnhost: %s\n", problem.c_str());
+        return 2;
     }
     std::ostream& out = options.json ? std::cerr : std::cout;
     out << "quarnhost validate: level " << run.level << ", " << seedsText(run) << ", " << run.jobs
@@ -115,6 +117,10 @@ int runValidate(ValidateOptions& options) {
             std::fprintf(stderr, "quarnhost: %s\n", plans.back().refusal->c_str());
             return 2;
         }
+    }
+    if (const std::string problem = validate::selectionProblem(run, plans); !problem.empty()) {
+        std::fprintf(stderr, "quarnhost: %s\n", problem.c_str());
+        return 2;
     }
 
     const bool terminal = isatty(fileno(stderr)) != 0;
@@ -132,13 +138,18 @@ int runValidate(ValidateOptions& options) {
             }
         });
 
+    if (results.empty()) {
+        std::fprintf(stderr, "quarnhost: no check applies to what --only, --server and --level "
+                             "chose (module-wide checks run without --server)\n");
+        return 2;
+    }
     std::size_t failed = 0;
     std::size_t passed = 0;
     for (const validate::Result& result : results) {
         failed += result.status == validate::Status::Fail ? 1 : 0;
         passed += result.status == validate::Status::Pass ? 1 : 0;
     }
-    printFailures(out, results, run.level);
+    printFailures(out, results, run);
     printTable(out, plans, results);
     out << passed << " passed, " << failed << " failed, " << results.size() - passed - failed
         << " not applicable (" << seedsText(run) << ")\n";
@@ -163,7 +174,10 @@ Verb addValidateCommand(CLI::App& app) {
     CLI::App* command =
         app.add_subcommand("validate", "Put every server of modules through the host's whole "
                                        "contract, each check in a child process");
-    command->add_option("modules", options->run.modules, "The module files")->required();
+    command->add_option("modules", options->run.modules, "The module files");
+    command->add_flag("--list-checks", options->listChecks,
+                      "List every check with its family, its level and what it proves (with "
+                      "--json, as JSON)");
     command
         ->add_option("--level", options->run.level,
                      "Thoroughness from 1 (a smoke run) to 10 (exhaustive); 5 by default")
@@ -196,7 +210,12 @@ Verb addValidateCommand(CLI::App& app) {
     command->add_option("--child", options->childCheck)->group("");
     command->add_option("--classes", options->childClasses)->group("");
     command->add_option("--scratch", options->childScratch)->group("");
-    return {command, [options] {
+    return {command, [options, command] {
+                // Replay lines name the validator as it was invoked, so that they run as printed.
+                if (const CLI::App* program = command->get_parent();
+                    program != nullptr && !program->get_name().empty()) {
+                    options->run.invokedAs = program->get_name();
+                }
                 if (!options->childCheck.empty() || options->childList) {
                     // A child takes its server from the one --server given.
                     options->childServer =
