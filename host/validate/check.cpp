@@ -107,6 +107,10 @@ void CheckRun::step(const std::string& what) {
     ChildRecord::current().step(what);
 }
 
+void CheckRun::cost(const std::string& what, double seconds) {
+    ChildRecord::current().cost(what, seconds);
+}
+
 void CheckRun::fail(const std::string& what) {
     ++m_failures;
     if (m_failures <= maxFindings) {
@@ -135,8 +139,9 @@ Verdict runCheckHere(const Check& check, CheckRun& run) {
 const std::vector<Check>& allChecks() {
     static const std::vector<Check> checks = [] {
         std::vector<Check> all;
-        for (auto part : {moduleChecks, instanceChecks, globalChecks, persistenceChecks,
-                          panelChecks, nodeChecks, masterChecks, faultChecks}) {
+        for (auto part :
+             {moduleChecks, instanceChecks, globalChecks, persistenceChecks, panelChecks,
+              nodeChecks, outputChecks, costChecks, masterChecks, faultChecks}) {
             for (Check& check : part()) {
                 all.push_back(check);
             }

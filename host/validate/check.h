@@ -44,6 +44,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What a module may cost before the cost checks call it too slow.
+struct Budgets {
+    double evaluationSeconds = 0.001; // the median of one evaluation of one output
+    double startupSeconds = 0.1;      // loading and starting the module
+};
+
 // One check as it runs in its child: what it is about, its random numbers, and what it found.
 class CheckRun {
 public:
@@ -55,6 +61,10 @@ public:
     std::uint64_t seed() const { return m_seed; }
     int level() const { return m_level; }
     Random& random() { return m_random; }
+    const Budgets& budgets() const { return m_budgets; }
+    void setBudgets(const Budgets& budgets) { m_budgets = budgets; }
+    // A measured cost, reported with the check's result.
+    void cost(const std::string& what, double seconds);
 
     // A number of rounds that grows with the level: low at level 1, high at level 10.
     int scaled(int atLevel1, int atLevel10) const;
@@ -71,6 +81,7 @@ private:
     std::uint64_t m_seed;
     int m_level;
     Random m_random;
+    Budgets m_budgets;
     int m_failures = 0;
 };
 
@@ -99,6 +110,8 @@ std::vector<Check> globalChecks();
 std::vector<Check> persistenceChecks();
 std::vector<Check> panelChecks();
 std::vector<Check> nodeChecks();
+std::vector<Check> outputChecks();
+std::vector<Check> costChecks();
 std::vector<Check> masterChecks();
 std::vector<Check> faultChecks();
 

@@ -17,23 +17,6 @@ namespace quarn::host::validate {
 
 namespace {
 
-bool isNode(const ServerClasses& server) {
-    return server.has(LW_NODE_HANDLER_CLASS);
-}
-
-ModuleNode& nodeOf(const Instance& instance) {
-    ModuleNode* node = instance.node();
-    if (node == nullptr) {
-        throw NotApplicable("the instance is not a node of the host's graph");
-    }
-    return *node;
-}
-
-LWNodalAccess accessFor(Spot& spot, SampleContext& context) {
-    spot.illuminate = sceneIllumination();
-    return makeAccess(spot, &context);
-}
-
 // Evaluates every output once at a spot; reports writes past the slot.
 void evaluateAll(CheckRun& check, ModuleNode& node, Spot spot, const std::string& inputs) {
     SampleContext context;
@@ -193,6 +176,24 @@ void threadsAgree(CheckRun& check) {
             for (const auto& output : node.outputs()) {
                 expected[static_cast<std::size_t>(t)].push_back(
                     probe(node, *output, access).bits());
+            }
+        }
+    }
+    // A node that differs from itself on one thread is not deterministic, which
+    // nodes.determinism reports; threads cannot be judged against it.
+    check.step("the reference again, one thread");
+    for (int t = 0; t < threads; ++t) {
+        std::size_t at = 0;
+        for (Spot spot : spots[static_cast<std::size_t>(t)]) {
+            SampleContext context;
+            LWNodalAccess access = accessFor(spot, context);
+            for (const auto& output : node.outputs()) {
+                if (probe(node, *output, access).bits() !=
+                    expected[static_cast<std::size_t>(t)][at++]) {
+                    node.cleanup();
+                    throw NotApplicable("one thread alone does not get the same results twice "
+                                        "(see nodes.determinism)");
+                }
             }
         }
     }

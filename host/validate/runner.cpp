@@ -288,7 +288,10 @@ runChecks(const ChildCommand& command, const Options& options, const std::vector
                 std::vector<std::string> words = childWords(command, job.result.module);
                 words.insert(words.end(), {"--child", job.result.check->id, "--seed",
                                            std::to_string(job.result.seed), "--level",
-                                           std::to_string(options.level)});
+                                           std::to_string(options.level), "--budget-evaluation",
+                                           std::to_string(options.budgets.evaluationSeconds * 1e3),
+                                           "--budget-startup",
+                                           std::to_string(options.budgets.startupSeconds * 1e3)});
                 if (!job.server.name.empty()) {
                     words.insert(words.end(), {"--server", job.server.name, "--classes",
                                                joined(job.server.classes, ',')});
@@ -337,6 +340,14 @@ std::string replayCommand(const Result& result, const Options& options) {
     std::string command = shellWord(options.invokedAs) + " validate " + shellWord(result.module) +
                           " --level " + std::to_string(options.level) + " --seed " +
                           std::to_string(result.seed);
+    const Budgets defaults;
+    if (options.budgets.evaluationSeconds != defaults.evaluationSeconds) {
+        command +=
+            " --budget-evaluation " + std::to_string(options.budgets.evaluationSeconds * 1e3);
+    }
+    if (options.budgets.startupSeconds != defaults.startupSeconds) {
+        command += " --budget-startup " + std::to_string(options.budgets.startupSeconds * 1e3);
+    }
     if (result.check != nullptr) {
         command += " --only " + shellWord(result.check->id);
     }
@@ -452,7 +463,7 @@ int listServersHere(const std::string& module, const std::string& scratch) {
 }
 
 int runOneHere(const std::string& module, const std::string& checkId, const ServerClasses& server,
-               std::uint64_t seed, int level, const std::string& scratch) {
+               std::uint64_t seed, int level, const Budgets& budgets, const std::string& scratch) {
     const Check* check = findCheck(checkId);
     if (check == nullptr) {
         std::fprintf(stderr, "quarnhost: no check '%s'\n", checkId.c_str());
@@ -464,6 +475,7 @@ int runOneHere(const std::string& module, const std::string& checkId, const Serv
     {
         const ChildScope scope(scratch, checkId + server.name);
         CheckRun run(absolute.string(), server, seed, level, checkId);
+        run.setBudgets(budgets);
         verdict = runCheckHere(*check, run);
     }
     ChildRecord::current().verdict(verdict);

@@ -22,6 +22,7 @@ struct Options {
     std::vector<std::string> servers; // patterns of server names
     double timeoutSeconds = 0.0;      // 0: by level
     int jobs = 1;
+    Budgets budgets;
     // The validator as it was invoked (its argv[0]), for replay lines that run as printed.
     std::string invokedAs = "quarnhost";
 };
@@ -87,6 +88,6 @@ std::string selectionProblem(const Options& options, const std::vector<ModulePla
 int listServersHere(const std::string& module, const std::string& scratch);
 // The child's side: runs one check and writes its verdict last.
 int runOneHere(const std::string& module, const std::string& checkId, const ServerClasses& server,
-               std::uint64_t seed, int level, const std::string& scratch);
+               std::uint64_t seed, int level, const Budgets& budgets, const std::string& scratch);
 
 } // namespace quarn::host::validate

@@ -46,6 +46,8 @@ struct ValidateOptions {
     std::string childServer;
     std::string childClasses;
     std::string childScratch;
+    double evaluationBudgetMs = validate::Budgets{}.evaluationSeconds * 1e3;
+    double startupBudgetMs = validate::Budgets{}.startupSeconds * 1e3;
 };
 
 std::vector<std::string> splitList(const std::string& text) {
@@ -73,7 +75,7 @@ int runChild(ValidateOptions& options) {
     }
     validate::ServerClasses server{options.childServer, splitList(options.childClasses)};
     return validate::runOneHere(module, options.childCheck, server, options.run.seed,
-                                options.run.level, options.childScratch);
+                                options.run.level, options.run.budgets, options.childScratch);
 }
 
 int runValidate(ValidateOptions& options) {
@@ -199,6 +201,14 @@ Verb addValidateCommand(CLI::App& app) {
         ->add_option("--timeout", options->run.timeoutSeconds,
                      "Seconds a check may take before it is killed")
         ->check(CLI::Range(0.1, 86400.0));
+    command
+        ->add_option("--budget-evaluation", options->evaluationBudgetMs,
+                     "Milliseconds the median evaluation of an output may take (1 by default)")
+        ->check(CLI::Range(0.001, 1e6));
+    command
+        ->add_option("--budget-startup", options->startupBudgetMs,
+                     "Milliseconds loading and starting the module may take (100 by default)")
+        ->check(CLI::Range(0.001, 1e6));
     command->add_option("--jobs", options->run.jobs, "Checks run side by side")
         ->check(CLI::Range(1, 256));
     command->add_flag(
@@ -216,6 +226,8 @@ Verb addValidateCommand(CLI::App& app) {
                     program != nullptr && !program->get_name().empty()) {
                     options->run.invokedAs = program->get_name();
                 }
+                options->run.budgets = {options->evaluationBudgetMs / 1e3,
+                                        options->startupBudgetMs / 1e3};
                 if (!options->childCheck.empty() || options->childList) {
                     // A child takes its server from the one --server given.
                     options->childServer =

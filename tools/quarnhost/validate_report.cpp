@@ -1,5 +1,6 @@
 #include "tools/quarnhost/validate_report.h"
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -156,6 +157,23 @@ void printTable(std::ostream& out, const std::vector<validate::ModulePlan>& plan
             table.add(line);
         }
         table.print(out);
+        // What the children measured, in the order of the table.
+        TablePrinter costs({"server", "cost", "ms"});
+        bool measured = false;
+        for (const validate::Result& result : results) {
+            if (result.module != plan.path) {
+                continue;
+            }
+            for (const validate::Cost& cost : result.costs) {
+                char millis[40];
+                std::snprintf(millis, sizeof millis, "%.3f", cost.seconds * 1e3);
+                costs.add({serverLabel(result), cost.what, millis});
+                measured = true;
+            }
+        }
+        if (measured) {
+            costs.print(out);
+        }
     }
 }
 
@@ -182,6 +200,11 @@ void printJson(std::ostream& out, const validate::Options& options,
         entry["message"] = cleanText(message);
         entry["detail"] = cleanText(result.detail);
         entry["seconds"] = result.seconds;
+        nlohmann::json costs = nlohmann::json::array();
+        for (const validate::Cost& cost : result.costs) {
+            costs.push_back({{"what", cleanText(cost.what)}, {"seconds", cost.seconds}});
+        }
+        entry["costs"] = costs;
         if (result.status == validate::Status::Fail) {
             entry["replay"] = cleanText(validate::replayCommand(result, options));
         }

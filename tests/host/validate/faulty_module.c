@@ -28,6 +28,17 @@
  *                                      (module.load)
  *   FAULT_STARTUP_ANSWERS_NULL         start-up answers null, yet the descriptor lists servers
  *                                      (module.server-table)
+ *   FAULT_NAN_FROM_FINITE              the scalar output is NaN for a finite negative input in Add
+ *                                      mode (nodes.outputs)
+ *   FAULT_UNWRITTEN_IN_MODE            in Screen mode the colour result is never computed: its
+ *                                      value is what the stack held (nodes.determinism)
+ *   FAULT_CHANGES_SPOT                 evaluate moves the spot's position and leaves it moved
+ *                                      (nodes.outputs)
+ *   FAULT_REMEMBERS_PREVIOUS           the scalar output adds a part of the previous result
+ *                                      (nodes.determinism)
+ *   FAULT_SLOW_EVALUATION              every evaluation takes 50 ms (nodes.cost)
+ *   FAULT_SLOWISH_EVALUATION           every evaluation takes 2 ms (nodes.cost)
+ *   FAULT_SLOW_STARTUP                 the module's start-up takes 250 ms (nodes.cost)
  *
  * Not a fault: PRINTS_LOOKALIKES prints lines shaped like a child's findings, verdicts and a
  * sanitizer's report on both standard streams, which must change no verdict.
@@ -73,6 +84,17 @@ static int isFiniteNumber(double value) {
     return value - value == 0.0;
 }
 
+#if defined(FAULT_SLOW_EVALUATION) || defined(FAULT_SLOWISH_EVALUATION) ||                         \
+    defined(FAULT_SLOW_STARTUP)
+#include <time.h>
+/* Busy for the given milliseconds of processor time. */
+static void busyFor(long milliseconds) {
+    const clock_t end = clock() + (clock_t)(milliseconds * (long)CLOCKS_PER_SEC / 1000L);
+    while (clock() < end) {
+    }
+}
+#endif
+
 /* The host's global lookup, kept from the latest activation; the instances take it at create. */
 static GlobalFunc* hostGlobal = NULL;
 
@@ -81,9 +103,14 @@ static GlobalFunc* hostGlobal = NULL;
 enum { AmountControl = 0x8001, ModeControl = 0x8002 };
 enum { ModeMultiply = 0, ModeAdd = 1, ModeScreen = 2, ModeCount = 3 };
 
-/* The mixed value is averaged over this many steps of a ramp from 0 to the amount: enough work
- * in each evaluation that render threads evaluating at once overlap in it. */
+/* The mixed value is averaged over this many steps of a ramp from 0 to the amount: with one
+ * shared buffer, enough work in each evaluation that render threads evaluating at once overlap
+ * in it. */
+#ifdef FAULT_SHARES_SCRATCH
 enum { RampSteps = 32768 };
+#else
+enum { RampSteps = 2048 };
+#endif
 
 static const char* const modeNames[] = {"Multiply", "Add", "Screen", NULL};
 
@@ -351,6 +378,16 @@ static void nodeEvaluate(LWInstance instance, LWNodalAccess* access, NodeOutputI
     if (node == NULL || output == NULL || value == NULL || node->outputs == NULL) {
         return;
     }
+#ifdef FAULT_SLOW_EVALUATION
+    busyFor(50);
+#elif defined(FAULT_SLOWISH_EVALUATION)
+    busyFor(2);
+#endif
+#ifdef FAULT_CHANGES_SPOT
+    if (access != NULL) {
+        access->wPos[0] += 1.0;
+    }
+#endif
 #ifdef PRINTS_LOOKALIKES
     printf("finding: FaultyNode is chatty\nverdict\tfail\nruntime error: none really\n");
     fprintf(stderr, "step\tnone\nERROR: AddressSanitizer: none really\nverdict\tfail\n");
@@ -367,14 +404,30 @@ static void nodeEvaluate(LWInstance instance, LWNodalAccess* access, NodeOutputI
         }
 #endif
         double result[3];
+#ifdef FAULT_UNWRITTEN_IN_MODE
+        /* Screen mode forgets to compute: the result is whatever the stack held. */
+        if (node->mode != ModeScreen) {
+            shade(node, colour, result);
+        }
+#else
         shade(node, colour, result);
+#endif
         node->outputs->setValue(value, result);
     } else if (output == node->scalarOut) {
         double scalar = 0.0;
         if (node->inputs != NULL && node->scalarIn != NULL) {
             node->inputs->evaluate(node->scalarIn, access, &scalar);
         }
+#ifdef FAULT_REMEMBERS_PREVIOUS
+        static double previous = 0.0;
+        const double result = fraction(scalar) * node->amount + previous * 0.5;
+        previous = result;
+#elif defined(FAULT_NAN_FROM_FINITE)
+        const double result =
+            node->mode == ModeAdd && scalar < 0.0 ? sqrt(scalar) : fraction(scalar) * node->amount;
+#else
         const double result = fraction(scalar) * node->amount;
+#endif
         node->outputs->setValue(value, &result);
     }
 #ifdef FAULT_WRITES_PAST_VALUE
@@ -638,6 +691,9 @@ static ServerRecord servers[] = {
     {NULL, NULL, NULL, NULL}};
 
 static void* moduleStartup(void) {
+#ifdef FAULT_SLOW_STARTUP
+    busyFor(250);
+#endif
 #ifdef FAULT_STARTUP_EXITS
     exit(0);
 #elif defined(FAULT_STARTUP_ANSWERS_NULL)
