@@ -36,6 +36,8 @@
  *                                      (nodes.outputs)
  *   FAULT_REMEMBERS_PREVIOUS           the scalar output adds a part of the previous result
  *                                      (nodes.determinism)
+ *   FAULT_LOAD_RETURNS_INSIDE_BLOCK    load returns from inside the node's block
+ *                                      (persistence.round-trip)
  *   FAULT_SLOW_EVALUATION              every evaluation takes 50 ms (nodes.cost)
  *   FAULT_SLOWISH_EVALUATION           every evaluation takes 2 ms (nodes.cost)
  *   FAULT_SLOW_STARTUP                 the module's start-up takes 250 ms (nodes.cost)
@@ -255,6 +257,10 @@ static LWError nodeLoad(LWInstance instance, const LWLoadState* load) {
     for (LWID id = load->findBlock(load->handle, nodeBlock); id != 0;
          id = load->findBlock(load->handle, nodeBlock)) {
         loadSettings(node, load);
+#ifdef FAULT_LOAD_RETURNS_INSIDE_BLOCK
+        /* Done once the settings are read: the node's block is never ended. */
+        return NULL;
+#endif
         load->endBlock(load->handle);
     }
 #endif
