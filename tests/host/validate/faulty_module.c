@@ -38,6 +38,8 @@
  *                                      (nodes.determinism)
  *   FAULT_LOAD_RETURNS_INSIDE_BLOCK    load returns from inside the node's block
  *                                      (persistence.round-trip)
+ *   FAULT_COPY_SHARES_HEAP             a copy takes its source's heap label instead of its own
+ *                                      (instances.copy)
  *   FAULT_SLOW_EVALUATION              every evaluation takes 50 ms (nodes.cost)
  *   FAULT_SLOWISH_EVALUATION           every evaluation takes 2 ms (nodes.cost)
  *   FAULT_SLOW_STARTUP                 the module's start-up takes 250 ms (nodes.cost)
@@ -130,6 +132,9 @@ typedef struct FaultyNode {
     LWXPanelID panel;
     double amount;
     int mode;
+#ifdef FAULT_COPY_SHARES_HEAP
+    char* label; /* the node's own, made at create and freed at destroy */
+#endif
 #ifdef FAULT_SAVES_DIFFERENTLY
     int32_t saves;
 #endif
@@ -167,6 +172,12 @@ static LWInstance nodeCreate(void* priv, void* context, LWError* error) {
         return NULL;
     }
     node->global = hostGlobal;
+#ifdef FAULT_COPY_SHARES_HEAP
+    node->label = malloc(16);
+    if (node->label != NULL) {
+        strcpy(node->label, "Faulty");
+    }
+#endif
     node->amount = 1.0;
     node->mode = ModeMultiply;
     node->inputs = acquire(node->global, LW_NODE_INPUT_FUNCS_GLOBAL);
@@ -206,6 +217,9 @@ static void nodeDestroy(LWInstance instance) {
 #ifndef FAULT_KEEPS_GLOBAL
     release(node->global, LWXPANEL_GLOBAL, node->xpanel);
 #endif
+#ifdef FAULT_COPY_SHARES_HEAP
+    free(node->label);
+#endif
     free(node);
 }
 
@@ -217,6 +231,11 @@ static LWError nodeCopy(LWInstance to, LWInstance from) {
     }
     target->amount = source->amount;
     target->mode = source->mode;
+#ifdef FAULT_COPY_SHARES_HEAP
+    /* Takes the source's label instead of a copy of it: gone when the source is. */
+    free(target->label);
+    target->label = source->label;
+#endif
     return NULL;
 }
 
@@ -299,8 +318,13 @@ static const char* nodeDescription(LWInstance instance) {
     if (node == NULL) {
         return "";
     }
+#ifdef FAULT_COPY_SHARES_HEAP
+    snprintf(node->description, sizeof node->description, "%.15s %s, amount %g",
+             node->label != NULL ? node->label : "", modeNames[node->mode], node->amount);
+#else
     snprintf(node->description, sizeof node->description, "%s, amount %g", modeNames[node->mode],
              node->amount);
+#endif
     return node->description;
 }
 
