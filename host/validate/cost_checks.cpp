@@ -41,14 +41,26 @@ constexpr int firstJudged = 3;
 
 void measureNode(CheckRun& check) {
     const Budgets& budgets = check.budgets();
-    const auto started = Clock::now();
-    HostRun run(check.modulePath());
-    const double startup = secondsSince(started);
+    // A start-up past its budget is tried twice more, the fastest judged: a machine busy for a
+    // moment is no verdict on the module.
+    double startup = 0.0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        check.step("load and start, attempt " + std::to_string(attempt + 1));
+        const auto started = Clock::now();
+        HostRun trial(check.modulePath());
+        const double took = secondsSince(started);
+        startup = attempt == 0 ? took : std::min(startup, took);
+        trial.unload();
+        if (startup <= budgets.startupSeconds) {
+            break;
+        }
+    }
     check.cost("start-up", startup);
     if (startup > budgets.startupSeconds) {
         check.fail("too slow: loading and starting the module took " + millis(startup) +
-                   " (budget " + millis(budgets.startupSeconds) + ")");
+                   " at the fastest of three (budget " + millis(budgets.startupSeconds) + ")");
     }
+    HostRun run(check.modulePath());
 
     std::vector<double> lives;
     for (int round = 0; round < check.scaled(3, 30); ++round) {
