@@ -30,6 +30,36 @@ std::vector<ConnectorValue> ordinaryInputs(Random& random, const ModuleNode& nod
     return values;
 }
 
+// Constants fed to a node's inputs, the previous ones destroyed with each new feed, so that
+// thousands of feeds leave a graph of one node and its few constants.
+class Feeds {
+public:
+    Feeds(NodeGraph& graph, ModuleNode& node) : m_graph(graph), m_node(node) {}
+    ~Feeds() { drop(); }
+    Feeds(const Feeds&) = delete;
+    Feeds& operator=(const Feeds&) = delete;
+
+    void feed(const std::vector<ConnectorValue>& values) {
+        std::vector<ConstantNode*> fresh = connectConstants(m_graph, m_node, values);
+        drop();
+        m_constants = std::move(fresh);
+    }
+
+private:
+    void drop() {
+        for (ConstantNode* constant : m_constants) {
+            if (constant != nullptr) {
+                m_graph.destroy(*constant);
+            }
+        }
+        m_constants.clear();
+    }
+
+    NodeGraph& m_graph;
+    ModuleNode& m_node;
+    std::vector<ConstantNode*> m_constants;
+};
+
 // Fills the stack below the caller with one byte, where the next calls' frames will lie.
 #if defined(__GNUC__)
 __attribute__((noinline))
@@ -91,9 +121,10 @@ void outputsSound(CheckRun& check) {
     underSettings(
         check, check.scaled(3, 16), [&](HostRun& run, ModuleNode& node, const std::string& where) {
             Random& random = check.random();
+            Feeds feeds(run.host().nodes(), node);
             for (int round = 0; round < rounds; ++round) {
                 const auto inputs = ordinaryInputs(random, node);
-                connectConstants(run.host().nodes(), node, inputs);
+                feeds.feed(inputs);
                 Spot spot = randomSpot(random, 0);
                 SampleContext context;
                 LWNodalAccess access = accessFor(spot, context);
@@ -124,13 +155,14 @@ void deterministic(CheckRun& check) {
     underSettings(
         check, check.scaled(3, 12), [&](HostRun& run, ModuleNode& node, const std::string& where) {
             Random& random = check.random();
+            Feeds feeds(run.host().nodes(), node);
             for (int round = 0; round < rounds; ++round) {
                 const auto inputs = ordinaryInputs(random, node);
                 const Spot spot = randomSpot(random, 0);
                 // Each evaluation starts on a stack painted anew, so that a value the node never
                 // computed (a local left unset on one path) differs from one time to the next.
                 auto evaluateAt = [&](const Spot& at, const std::vector<ConnectorValue>& values) {
-                    connectConstants(run.host().nodes(), node, values);
+                    feeds.feed(values);
                     Spot own = at;
                     SampleContext context;
                     LWNodalAccess access = accessFor(own, context);
