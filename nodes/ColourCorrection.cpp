@@ -99,6 +99,12 @@ void correctHsv(const ColourCorrection& k, double colour[3]) {
     }
 }
 
+// A negative value (a colour below black, as nodes upstream may give) keeps its sign: its
+// magnitude is raised, where pow alone would answer NaN for any exponent but a whole one.
+double gammaPower(double value, double exponent) {
+    return value < 0.0 ? -std::pow(-value, exponent) : std::pow(value, exponent);
+}
+
 } // namespace
 
 double wrapHueSectors(double sectors) {
@@ -127,7 +133,7 @@ void ColourCorrection::apply(double colour[3]) const {
     if (gamma != 1.0) {
         const double exponent = 1.0 / gamma;
         for (int i = 0; i < 3; ++i) {
-            colour[i] = std::pow(colour[i], exponent);
+            colour[i] = gammaPower(colour[i], exponent);
         }
     }
     if (invert) {
@@ -142,7 +148,7 @@ double ColourCorrection::apply(double value) const {
         value = (value * brightness - 0.5) * contrast + 0.5;
     }
     if (gamma != 1.0) {
-        value = std::pow(value, 1.0 / gamma);
+        value = gammaPower(value, 1.0 / gamma);
     }
     if (invert) {
         value = 1.0 - value;

@@ -116,7 +116,9 @@ static void correct(LWInstance instance, LWNodalAccess* access, NodeOutputID out
     }
     if (gamma != 1.0) {
         for (int i = 0; i < 3; ++i) {
-            colour[i] = pow(colour[i], 1.0 / gamma);
+            /* A value below black keeps its sign, as in the module's corrector. */
+            colour[i] =
+                colour[i] < 0.0 ? -pow(-colour[i], 1.0 / gamma) : pow(colour[i], 1.0 / gamma);
         }
     }
     if (invert) {

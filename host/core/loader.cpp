@@ -47,6 +47,10 @@ LoadedModule::LoadedModule(const std::string& path)
         throw LoadError(path, "the descriptor has no start-up or shut-down function");
     }
     m_startupResult = m_descriptor->startup();
+    if (m_startupResult == nullptr) {
+        // A start-up that answers null refused to start: the module offers no servers.
+        return;
+    }
     try {
         readServerTable();
     } catch (...) {

@@ -13,16 +13,6 @@ bool endsWith(const std::string& text, const std::string& end) {
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// A finding is one line; what a module hands may hold line ends.
-std::string oneLine(std::string text) {
-    for (char& c : text) {
-        if (c == '\n' || c == '\r') {
-            c = ' ';
-        }
-    }
-    return text;
-}
-
 constexpr int maxFindings = 20;
 
 } // namespace
@@ -114,42 +104,44 @@ int CheckRun::scaled(int atLevel1, int atLevel10) const {
 }
 
 void CheckRun::step(const std::string& what) {
-    std::fprintf(stderr, "%s%s\n", stepPrefix, oneLine(what).c_str());
-    std::fflush(stderr);
+    ChildRecord::current().step(what);
+}
+
+void CheckRun::cost(const std::string& what, double seconds) {
+    ChildRecord::current().cost(what, seconds);
 }
 
 void CheckRun::fail(const std::string& what) {
     ++m_failures;
     if (m_failures <= maxFindings) {
-        std::fprintf(stdout, "%s%s\n", findingPrefix, oneLine(what).c_str());
+        ChildRecord::current().finding(what);
     } else if (m_failures == maxFindings + 1) {
-        std::fprintf(stdout, "%s(further findings left out)\n", findingPrefix);
+        ChildRecord::current().finding("(further findings left out)");
     }
-    std::fflush(stdout);
 }
 
-int runCheckHere(const Check& check, CheckRun& run) {
+Verdict runCheckHere(const Check& check, CheckRun& run) {
     try {
         check.run(run);
     } catch (const NotApplicable& reason) {
         if (!run.failed()) {
-            std::fprintf(stdout, "%s%s\n", notApplicablePrefix, oneLine(reason.what()).c_str());
-            std::fflush(stdout);
-            return VerdictNotApplicable;
+            ChildRecord::current().notApplicable(reason.what());
+            return Verdict::NotApplicable;
         }
     } catch (const std::exception& error) {
         run.fail(std::string("the check stopped: ") + error.what());
     } catch (...) {
         run.fail("the check stopped on an exception that is not a standard one");
     }
-    return run.failed() ? VerdictFail : VerdictPass;
+    return run.failed() ? Verdict::Fail : Verdict::Pass;
 }
 
 const std::vector<Check>& allChecks() {
     static const std::vector<Check> checks = [] {
         std::vector<Check> all;
-        for (auto part : {moduleChecks, instanceChecks, globalChecks, persistenceChecks,
-                          panelChecks, nodeChecks, masterChecks, faultChecks}) {
+        for (auto part :
+             {moduleChecks, instanceChecks, globalChecks, persistenceChecks, panelChecks,
+              nodeChecks, outputChecks, costChecks, masterChecks, faultChecks}) {
             for (Check& check : part()) {
                 all.push_back(check);
             }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/validate/child_record.h"
 #include "host/validate/random.h"
 
 namespace quarn::host::validate {
@@ -43,6 +44,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What a module may cost before the cost checks call it too slow.
+struct Budgets {
+    double evaluationSeconds = 0.001; // the median of one evaluation of one output
+    double startupSeconds = 0.1;      // loading and starting the module
+};
+
 // One check as it runs in its child: what it is about, its random numbers, and what it found.
 class CheckRun {
 public:
@@ -54,6 +61,10 @@ public:
     std::uint64_t seed() const { return m_seed; }
     int level() const { return m_level; }
     Random& random() { return m_random; }
+    const Budgets& budgets() const { return m_budgets; }
+    void setBudgets(const Budgets& budgets) { m_budgets = budgets; }
+    // A measured cost, reported with the check's result.
+    void cost(const std::string& what, double seconds);
 
     // A number of rounds that grows with the level: low at level 1, high at level 10.
     int scaled(int atLevel1, int atLevel10) const;
@@ -70,12 +81,15 @@ private:
     std::uint64_t m_seed;
     int m_level;
     Random m_random;
+    Budgets m_budgets;
     int m_failures = 0;
 };
 
 struct Check {
     const char* id; // "family.name"
     Family family;
+    // The lowest level that runs it: level 1 is a smoke run of seconds, costly checks come later.
+    int level;
     // One line: what passing proves.
     const char* proves;
     // Whether it applies to a server with these classes; module-wide checks get an empty name.
@@ -96,16 +110,13 @@ std::vector<Check> globalChecks();
 std::vector<Check> persistenceChecks();
 std::vector<Check> panelChecks();
 std::vector<Check> nodeChecks();
+std::vector<Check> outputChecks();
+std::vector<Check> costChecks();
 std::vector<Check> masterChecks();
 std::vector<Check> faultChecks();
 
-// What a child answers: its exit code says the verdict; findings are lines on standard output.
-enum ChildVerdict { VerdictPass = 0, VerdictFail = 10, VerdictNotApplicable = 11 };
-constexpr const char* findingPrefix = "finding: ";
-constexpr const char* notApplicablePrefix = "not applicable: ";
-constexpr const char* stepPrefix = "step: ";
-
-// Runs one check in this process, catching what escapes it; answers the verdict.
-int runCheckHere(const Check& check, CheckRun& run);
+// Runs one check in this process, catching what escapes it; its steps and findings go to the
+// child's record (child_record.h). Answers the verdict, which the caller writes last.
+Verdict runCheckHere(const Check& check, CheckRun& run);
 
 } // namespace quarn::host::validate

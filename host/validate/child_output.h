@@ -25,7 +25,13 @@ private:
 
 // One attempt at runChild, by the platform (child_process_posix.cpp, _win32.cpp).
 ChildOutcome runChildOnce(const std::string& program, const std::vector<std::string>& arguments,
-                          double timeoutSeconds);
+                          double timeoutSeconds, const EnvironmentChanges& environment);
+
+// This process's own environment, NAME=value (child_process_posix.cpp, _win32.cpp).
+std::vector<std::string> currentEnvironment();
+
+// This process's environment as NAME=value entries, with the changes laid over it.
+std::vector<std::string> environmentWith(const EnvironmentChanges& changes);
 
 // How this platform words an exit code and a signal (child_process_posix.cpp, _win32.cpp).
 std::string exitText(long code);

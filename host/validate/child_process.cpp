@@ -23,14 +23,14 @@ std::string ChildOutcome::describe() const {
 }
 
 ChildOutcome runChild(const std::string& program, const std::vector<std::string>& arguments,
-                      double timeoutSeconds) {
+                      double timeoutSeconds, const EnvironmentChanges& environment) {
     // Starting a process can fail for a moment (a full process table, or Wine's own start-up
     // under load, which answers error 1359 now and then): that is no verdict on the module, so
     // a child that did not start is tried again before it is reported.
     constexpr int attempts = 3;
     ChildOutcome outcome;
     for (int attempt = 1; attempt <= attempts; ++attempt) {
-        outcome = runChildOnce(program, arguments, timeoutSeconds);
+        outcome = runChildOnce(program, arguments, timeoutSeconds, environment);
         if (outcome.end != ChildOutcome::End::NotStarted) {
             break;
         }
@@ -41,6 +41,23 @@ ChildOutcome runChild(const std::string& program, const std::vector<std::string>
         }
     }
     return outcome;
+}
+
+std::vector<std::string> environmentWith(const EnvironmentChanges& changes) {
+    std::vector<std::string> entries;
+    for (const std::string& entry : currentEnvironment()) {
+        const std::string name = entry.substr(0, entry.find('='));
+        const bool changed =
+            std::any_of(changes.begin(), changes.end(),
+                        [&name](const auto& change) { return change.first == name; });
+        if (!changed) {
+            entries.push_back(entry);
+        }
+    }
+    for (const auto& [name, value] : changes) {
+        entries.push_back(name + "=" + value);
+    }
+    return entries;
 }
 
 void BoundedOutput::append(const char* data, std::size_t size) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quarn::host::validate {
@@ -20,11 +21,14 @@ struct ChildOutcome {
     std::string describe() const;
 };
 
+// Variables set in a child's environment on top of this process's own.
+using EnvironmentChanges = std::vector<std::pair<std::string, std::string>>;
+
 // Runs program with arguments (not including the program's name); waits at most
 // timeoutSeconds. Output beyond a few megabytes is cut in the middle. Safe to call from
 // several threads at once.
 ChildOutcome runChild(const std::string& program, const std::vector<std::string>& arguments,
-                      double timeoutSeconds);
+                      double timeoutSeconds, const EnvironmentChanges& environment = {});
 
 // The file of the running program, for starting it again.
 std::string currentProgram();

@@ -82,6 +82,14 @@ std::string signalText(long code) {
            (name != nullptr ? std::string(" (") + name + ")" : "");
 }
 
+std::vector<std::string> currentEnvironment() {
+    std::vector<std::string> entries;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        entries.emplace_back(*entry);
+    }
+    return entries;
+}
+
 std::string currentProgram() {
     char path[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
@@ -92,7 +100,7 @@ std::string currentProgram() {
 }
 
 ChildOutcome runChildOnce(const std::string& program, const std::vector<std::string>& arguments,
-                          double timeoutSeconds) {
+                          double timeoutSeconds, const EnvironmentChanges& environment) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     ChildOutcome outcome;
@@ -105,6 +113,12 @@ ChildOutcome runChildOnce(const std::string& program, const std::vector<std::str
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
+    std::vector<std::string> entries = environmentWith(environment);
+    std::vector<char*> envp;
+    for (std::string& entry : entries) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
 
     Pipe output;
     const pid_t pid = ::fork();
@@ -120,7 +134,7 @@ ChildOutcome runChildOnce(const std::string& program, const std::vector<std::str
         if (devNull >= 0) {
             ::dup2(devNull, STDIN_FILENO);
         }
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), envp.data());
         static const char failed[] = "cannot run the program\n";
         [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, failed, sizeof failed - 1);
         ::_exit(127);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -79,6 +80,20 @@ std::string signalText(long code) {
     return "signal " + std::to_string(code);
 }
 
+std::vector<std::string> currentEnvironment() {
+    std::vector<std::string> entries;
+    char* block = GetEnvironmentStringsA();
+    if (block == nullptr) {
+        return entries;
+    }
+    for (const char* entry = block; *entry != '\0'; entry += std::strlen(entry) + 1) {
+        // Entries of the drives' own folders start with '='; they are kept as they are.
+        entries.emplace_back(entry);
+    }
+    FreeEnvironmentStringsA(block);
+    return entries;
+}
+
 std::string currentProgram() {
     char path[MAX_PATH * 4];
     const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
@@ -89,7 +104,7 @@ std::string currentProgram() {
 }
 
 ChildOutcome runChildOnce(const std::string& program, const std::vector<std::string>& arguments,
-                          double timeoutSeconds) {
+                          double timeoutSeconds, const EnvironmentChanges& environment) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     ChildOutcome outcome;
@@ -117,6 +132,16 @@ ChildOutcome runChildOnce(const std::string& program, const std::vector<std::str
                                 sizeof limits);
     }
 
+    // The block CreateProcess takes: entries closed by a null each, and one null after them.
+    std::string environmentBlock;
+    if (!environment.empty()) {
+        for (const std::string& entry : environmentWith(environment)) {
+            environmentBlock += entry;
+            environmentBlock += '\0';
+        }
+        environmentBlock += '\0';
+    }
+
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -125,7 +150,8 @@ ChildOutcome runChildOnce(const std::string& program, const std::vector<std::str
     startup.hStdError = writeEnd.get();
     PROCESS_INFORMATION process{};
     if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
-                        nullptr, nullptr, &startup, &process)) {
+                        environment.empty() ? nullptr : environmentBlock.data(), nullptr, &startup,
+                        &process)) {
         outcome.output =
             "cannot start '" + program + "' (error " + std::to_string(GetLastError()) + ")";
         return outcome;

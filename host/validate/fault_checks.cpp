@@ -108,16 +108,16 @@ void hostThrows(CheckRun& check) {
 
 std::vector<Check> faultChecks() {
     return {
-        {"faults.lookup-fails", Family::Faults,
+        {"faults.lookup-fails", Family::Faults, 3,
          "with every global lookup answering null, the server lives or refuses saying why, and "
          "reports no flood",
          hasHandler, lookupFails},
-        {"faults.allocation", Family::Faults,
+        {"faults.allocation", Family::Faults, 3,
          "where a creation the host makes for the module fails (inputs, outputs, parameters, "
          "groups, panels), the "
          "server copes or says so once",
          hasHandler, allocationFails},
-        {"faults.host-throws", Family::Faults,
+        {"faults.host-throws", Family::Faults, 3,
          "where the host's own code throws inside an entry the module called, the host answers "
          "failure, and the "
          "server copes or says so once",

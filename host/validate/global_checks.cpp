@@ -77,11 +77,11 @@ void switchedOff(CheckRun& check) {
 
 std::vector<Check> globalChecks() {
     return {
-        {"globals.balance", Family::Globals,
+        {"globals.balance", Family::Globals, 1,
          "every global the server acquires is released: no life holds more than the first, none "
          "after unloading",
          hasHandler, balance},
-        {"globals.switched-off", Family::Globals,
+        {"globals.switched-off", Family::Globals, 2,
          "with each global it asks for answered null in turn, the server copes, or refuses "
          "creation saying why",
          hasHandler, switchedOff},

@@ -2,6 +2,7 @@
 // their renumbering.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "host/validate/check.h"
 #include "host/validate/panel_play.h"
@@ -19,6 +20,25 @@ std::string describeOnce(Instance& instance) {
     const char* line = instance.funcs().descln(instance.handle());
     return line != nullptr ? std::string(line, ::strnlen(line, 4096)) : "(null)";
 }
+
+// Blocks of the sizes small objects take, filled with a marker and held while alive: memory
+// just freed is handed out again and overwritten, so that a copy still reading its destroyed
+// source's memory reads the marker.
+class FreedMemoryReused {
+public:
+    FreedMemoryReused() {
+        for (std::size_t size = 8; size <= 4096; size *= 2) {
+            for (int i = 0; i < 64; ++i) {
+                auto block = std::make_unique<unsigned char[]>(size);
+                std::memset(block.get(), 0xDB, size);
+                m_blocks.push_back(std::move(block));
+            }
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<unsigned char[]>> m_blocks;
+};
 
 void lifeCycle(CheckRun& check) {
     HostRun run(check.modulePath());
@@ -71,8 +91,15 @@ void copyOnto(CheckRun& check) {
                        (error[0] != '\0' ? error : "(an empty error text)"));
             continue;
         }
-        check.step("the source destroyed first, then the copy used");
+        const std::string described = describeOnce(*copy);
+        check.step("the source destroyed first and its memory reused, then the copy used");
         source.reset();
+        const FreedMemoryReused reused;
+        if (describeOnce(*copy) != described) {
+            check.fail("the copy's description changed when its source was destroyed and its "
+                       "memory reused: the copy shares memory with its source (round " +
+                       std::to_string(round + 1) + ")");
+        }
         const Saved copied = saveWatched(copy->funcs(), copy->handle(), io::Form::Object);
         if (copied.bytes != original.bytes) {
             check.fail("the copy saves other settings than its source did (round " +
@@ -158,15 +185,15 @@ void itemUse(CheckRun& check) {
 
 std::vector<Check> instanceChecks() {
     return {
-        {"instances.life-cycle", Family::Instances,
+        {"instances.life-cycle", Family::Instances, 1,
          "instances are made and destroyed again and again, several alive at once, with a sound "
          "description line",
          hasHandler, lifeCycle},
-        {"instances.copy", Family::Instances,
+        {"instances.copy", Family::Instances, 2,
          "a copy made onto a fresh instance carries its source's settings and lives on after the "
          "source is gone",
          hasHandler, copyOnto},
-        {"instances.items", Family::Instances,
+        {"instances.items", Family::Instances, 2,
          "the list of used items is closed, and renumbering with random IDs, swaps, chains and "
          "removals is taken",
          hasHandler, itemUse},

@@ -214,10 +214,10 @@ void keptFiles(CheckRun& check) {
 
 std::vector<Check> masterChecks() {
     return {
-        {"masters.events", Family::Masters,
+        {"masters.events", Family::Masters, 1,
          "random event codes with random and null data, and a flood of commands, are taken",
          isMaster, events},
-        {"masters.files", Family::Masters,
+        {"masters.files", Family::Masters, 2,
          "the files a master keeps are readable and whole after each run, the next run reads them "
          "without complaint, "
          "and no scratch file stays behind",

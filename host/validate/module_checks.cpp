@@ -58,7 +58,9 @@ void checkServerTable(CheckRun& check) {
     if (descriptor.startup == nullptr || descriptor.shutdown == nullptr) {
         check.fail("the descriptor lacks its start-up or shut-down function");
     }
-    if (module.servers().empty()) {
+    if (module.serverTable() == nullptr) {
+        check.fail("the module's start-up answered null: such a module offers no servers");
+    } else if (module.servers().empty()) {
         check.fail("the server table lists no server");
     }
     std::set<std::pair<std::string, std::string>> seen;
@@ -238,15 +240,15 @@ bool always(const ServerClasses&) {
 
 std::vector<Check> moduleChecks() {
     return {
-        {"module.load", Family::Module,
+        {"module.load", Family::Module, 1,
          "the module loads, starts, shuts down and unloads again and again, with the same server "
          "table",
          always, loadRepeatedly, true},
-        {"module.server-table", Family::Module,
+        {"module.server-table", Family::Module, 1,
          "the descriptor and server table are well formed: names, tags, activations, each "
          "interface with its handler",
          always, checkServerTable, true},
-        {"module.activation", Family::Module,
+        {"module.activation", Family::Module, 2,
          "each class of the server activates at versions 0 to 10, a refusal leaves the host's "
          "record untouched, "
          "and the server lives under every host program",

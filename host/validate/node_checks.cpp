@@ -17,23 +17,6 @@ namespace quarn::host::validate {
 
 namespace {
 
-bool isNode(const ServerClasses& server) {
-    return server.has(LW_NODE_HANDLER_CLASS);
-}
-
-ModuleNode& nodeOf(const Instance& instance) {
-    ModuleNode* node = instance.node();
-    if (node == nullptr) {
-        throw NotApplicable("the instance is not a node of the host's graph");
-    }
-    return *node;
-}
-
-LWNodalAccess accessFor(Spot& spot, SampleContext& context) {
-    spot.illuminate = sceneIllumination();
-    return makeAccess(spot, &context);
-}
-
 // Evaluates every output once at a spot; reports writes past the slot.
 void evaluateAll(CheckRun& check, ModuleNode& node, Spot spot, const std::string& inputs) {
     SampleContext context;
@@ -196,6 +179,24 @@ void threadsAgree(CheckRun& check) {
             }
         }
     }
+    // A node that differs from itself on one thread is not deterministic, which
+    // nodes.determinism reports; threads cannot be judged against it.
+    check.step("the reference again, one thread");
+    for (int t = 0; t < threads; ++t) {
+        std::size_t at = 0;
+        for (Spot spot : spots[static_cast<std::size_t>(t)]) {
+            SampleContext context;
+            LWNodalAccess access = accessFor(spot, context);
+            for (const auto& output : node.outputs()) {
+                if (probe(node, *output, access).bits() !=
+                    expected[static_cast<std::size_t>(t)][at++]) {
+                    node.cleanup();
+                    throw NotApplicable("one thread alone does not get the same results twice "
+                                        "(see nodes.determinism)");
+                }
+            }
+        }
+    }
     check.step(std::to_string(threads) + " threads at once");
     // Preview renders restart each frame; here the same frame is evaluated twice, which a
     // node's own memory of a spot may answer.
@@ -315,16 +316,16 @@ void renderCalls(CheckRun& check) {
 
 std::vector<Check> nodeChecks() {
     return {
-        {"nodes.evaluate", Family::Nodes,
+        {"nodes.evaluate", Family::Nodes, 1,
          "every output evaluates with inputs unconnected, random, NaN, infinite, denormal and "
          "huge, in both modes at "
          "random times: no crash, no hang, and no write past the host's slot",
          isNode, evaluateEverything},
-        {"nodes.threads", Family::Nodes,
+        {"nodes.threads", Family::Nodes, 2,
          "many render threads evaluating at once get bit for bit what one thread gets for the same "
          "spots",
          isNode, threadsAgree},
-        {"nodes.render-calls", Family::Nodes,
+        {"nodes.render-calls", Family::Nodes, 2,
          "init, new time, evaluation and cleanup in every order a host may use them are taken",
          isNode, renderCalls},
     };

@@ -6,6 +6,10 @@
 #include <limits>
 #include <new>
 
+#include "host/scene/illumination.h"
+#include "host/validate/check.h"
+#include "host/validate/subject.h"
+
 namespace quarn::host::validate {
 
 namespace {
@@ -39,6 +43,23 @@ struct GuardedSlot {
 };
 
 } // namespace
+
+bool isNode(const ServerClasses& server) {
+    return server.has(LW_NODE_HANDLER_CLASS);
+}
+
+ModuleNode& nodeOf(const Instance& instance) {
+    ModuleNode* node = instance.node();
+    if (node == nullptr) {
+        throw NotApplicable("the instance is not a node of the host's graph");
+    }
+    return *node;
+}
+
+LWNodalAccess accessFor(Spot& spot, SampleContext& context) {
+    spot.illuminate = sceneIllumination();
+    return makeAccess(spot, &context);
+}
 
 std::vector<std::uint64_t> Probe::bits() const {
     std::vector<std::uint64_t> all;

@@ -13,6 +13,17 @@
 
 namespace quarn::host::validate {
 
+class CheckRun;
+struct ServerClasses;
+class Instance;
+
+// Whether the server makes nodes of the host's graph.
+bool isNode(const ServerClasses& server);
+// The node an instance is; NotApplicable when it is none.
+ModuleNode& nodeOf(const Instance& instance);
+// The access record of a spot, lit by the scene.
+LWNodalAccess accessFor(Spot& spot, SampleContext& context);
+
 struct Probe {
     bool written = false;
     bool guardBroken = false;

@@ -95,7 +95,12 @@ void playXPanel(CheckRun& check) {
                     std::holds_alternative<std::monostate>(driver.shown(control.id))) {
                     continue;
                 }
-                const ControlValue value = randomValidValue(check.random(), driver, control);
+                // A value the control already shows proves nothing about set: draw again.
+                const ControlValue before = driver.shown(control.id);
+                ControlValue value = randomValidValue(check.random(), driver, control);
+                for (int draw = 0; draw < 8 && sameValue(value, before); ++draw) {
+                    value = randomValidValue(check.random(), driver, control);
+                }
                 if (std::holds_alternative<std::monostate>(value)) {
                     continue;
                 }
@@ -231,14 +236,14 @@ void playClassicPanel(CheckRun& check) {
 
 std::vector<Check> panelChecks() {
     return {
-        {"panels.xpanel", Family::Panels,
+        {"panels.xpanel", Family::Panels, 1,
          "every control of the XPanel takes random valid values and shows them back, survives NaN, "
          "infinities, huge, "
          "negative and out-of-range values, draws, and keeps its values when the panel closes and "
          "reopens; every "
          "button can be pressed",
          hasInterface, playXPanel},
-        {"panels.classic", Family::Panels,
+        {"panels.classic", Family::Panels, 2,
          "the classic panel of a master's options opens, lists, takes every button and file "
          "choice, draws, closes and "
          "cancels, again and again",

@@ -131,7 +131,7 @@ ControlValue randomValidValue(Random& random, const XPanelDriver& driver,
     }
 }
 
-void randomiseSettings(CheckRun& check, HostRun& run, Instance& instance) {
+void randomiseSettings(CheckRun& check, HostRun& run, Instance& instance, int sweep) {
     OpenPanel open(run, check.server(), instance);
     if (open.panel() == nullptr) {
         return;
@@ -154,7 +154,11 @@ void randomiseSettings(CheckRun& check, HostRun& run, Instance& instance) {
             }
             continue;
         }
-        const ControlValue value = randomValidValue(check.random(), driver, control);
+        ControlValue value = randomValidValue(check.random(), driver, control);
+        if (const std::vector<std::string> entries = driver.entries(control.id);
+            sweep >= 0 && !entries.empty() && std::holds_alternative<int>(value)) {
+            value = static_cast<int>(static_cast<std::size_t>(sweep) % entries.size());
+        }
         if (!std::holds_alternative<std::monostate>(value) &&
             !std::holds_alternative<std::monostate>(shown)) {
             check.step("control '" + control.label + "' set to " + valueText(value));

@@ -45,8 +45,10 @@ ControlValue randomValidValue(Random& random, const XPanelDriver& driver,
                               const XPanelControlRecord& control);
 
 // The user gives every control of the instance's XPanel a random valid value (animatable values
-// through the host's parameters). Does nothing for a server without an XPanel.
-void randomiseSettings(CheckRun& check, HostRun& run, Instance& instance);
+// through the host's parameters). Does nothing for a server without an XPanel. With a sweep of
+// 0 or more, a control with entries takes entry sweep (modulo their count), so that rounds
+// 0, 1, 2, ... go through every entry of every list.
+void randomiseSettings(CheckRun& check, HostRun& run, Instance& instance, int sweep = -1);
 
 std::string valueText(const ControlValue& value);
 

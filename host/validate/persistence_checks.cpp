@@ -241,12 +241,12 @@ void hostileData(CheckRun& check) {
 
 std::vector<Check> persistenceChecks() {
     return {
-        {"persistence.round-trip", Family::Persistence,
+        {"persistence.round-trip", Family::Persistence, 1,
          "in both forms, random settings saved, loaded into a fresh instance and saved again give "
          "the same bytes and "
          "show the same values, with every block begun and ended in order",
          hasHandler, roundTrip},
-        {"persistence.hostile-data", Family::Persistence,
+        {"persistence.hostile-data", Family::Persistence, 2,
          "loads of truncated files, random blocks, damaged bytes and other servers' blocks never "
          "fail the host or "
          "misuse the block protocol, and leave an instance that works",

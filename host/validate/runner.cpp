@@ -13,13 +13,12 @@
 
 #include "host/core/host.h"
 #include "host/core/loader.h"
+#include "host/validate/check_child.h"
 #include "host/validate/child_process.h"
 
 namespace quarn::host::validate {
 
 namespace {
-
-constexpr const char* serverLinePrefix = "server\t";
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> all;
@@ -34,10 +33,6 @@ std::vector<std::string> lines(const std::string& text) {
     return all;
 }
 
-bool startsWith(const std::string& text, const char* start) {
-    return text.rfind(start, 0) == 0;
-}
-
 std::string joined(const std::vector<std::string>& words, char separator) {
     std::string text;
     for (const std::string& word : words) {
@@ -46,76 +41,75 @@ std::string joined(const std::vector<std::string>& words, char separator) {
     return text;
 }
 
-// What a child that did not end as a check ends says: its last steps, and the first lines of
-// a sanitizer's report or of the failure it printed.
-std::string crashDetail(const std::vector<std::string>& output) {
-    std::vector<std::string> steps;
-    std::vector<std::string> report;
-    for (const std::string& line : output) {
-        if (startsWith(line, stepPrefix)) {
-            steps.push_back(line.substr(std::string(stepPrefix).size()));
-        } else if (report.size() < 12 && !line.empty()) {
-            const bool sanitizer = line.find("Sanitizer") != std::string::npos ||
-                                   line.find("runtime error") != std::string::npos;
-            if (sanitizer || !report.empty() || line.find("quarnhost") != std::string::npos ||
-                line.find("terminate") != std::string::npos ||
-                line.find("what()") != std::string::npos ||
-                line.find("Assertion") != std::string::npos) {
-                report.push_back(line);
-            }
+// The last lines the module and the host printed, for a failure's detail.
+std::string outputTail(const std::string& output) {
+    constexpr std::size_t tailLines = 12;
+    constexpr std::size_t lineWidth = 240;
+    std::vector<std::string> all = lines(output);
+    std::string tail;
+    const std::size_t from = all.size() > tailLines ? all.size() - tailLines : 0;
+    for (std::size_t i = from; i < all.size(); ++i) {
+        if (!all[i].empty()) {
+            tail += "  | " + all[i].substr(0, lineWidth) + "\n";
         }
     }
-    std::string detail;
-    if (!steps.empty()) {
-        detail += "last step: " + steps.back() + "\n";
-    }
-    for (const std::string& line : report) {
-        detail += "  " + line + "\n";
-    }
-    return detail;
+    return tail.empty() ? "" : "output (last lines):\n" + tail;
 }
 
-void interpret(Result& result, const ChildOutcome& outcome) {
+std::string afterStep(const RecordRead& record) {
+    if (record.stepCount == 0) {
+        return "before its first step";
+    }
+    return "after step " + std::to_string(record.stepCount) + " (" + record.lastStep + ")";
+}
+
+// What a child came to: only its record's last line is a verdict; its exit, a sanitizer's log
+// files and its time decide the rest.
+void interpret(Result& result, const ChildRun& child) {
+    const ChildOutcome& outcome = child.outcome;
+    const RecordRead& record = child.record;
     result.seconds = outcome.seconds;
-    const std::vector<std::string> output = lines(outcome.output);
-    std::string lastStep;
-    bool sanitizer = false;
-    for (const std::string& line : output) {
-        if (startsWith(line, findingPrefix)) {
-            result.findings.push_back(line.substr(std::string(findingPrefix).size()));
-        } else if (startsWith(line, notApplicablePrefix)) {
-            result.detail = line.substr(std::string(notApplicablePrefix).size());
-        } else if (startsWith(line, stepPrefix)) {
-            lastStep = line.substr(std::string(stepPrefix).size());
+    result.findings.insert(result.findings.end(), record.findings.begin(), record.findings.end());
+    result.costs = record.costs;
+    const bool cleanEnd = outcome.end == ChildOutcome::End::Exited && outcome.code == 0;
+    std::string why;
+    if (!child.sanitizerReport.empty()) {
+        why = "a sanitizer reported an error " + afterStep(record);
+    } else if (outcome.end == ChildOutcome::End::TimedOut) {
+        why = "the check did not end within its time limit (a hang?); killed " + afterStep(record);
+    } else if (!record.verdict) {
+        why = "the check's process ended without a verdict, " + outcome.describe() + " " +
+              afterStep(record);
+        if (outcome.end == ChildOutcome::End::NotStarted && !outcome.output.empty()) {
+            why += ": " + lines(outcome.output).back();
         }
-        sanitizer = sanitizer || line.find("ERROR: AddressSanitizer") != std::string::npos ||
-                    line.find("ERROR: LeakSanitizer") != std::string::npos ||
-                    line.find("runtime error:") != std::string::npos ||
-                    line.find("WARNING: ThreadSanitizer") != std::string::npos;
+    } else if (!cleanEnd) {
+        why = "the check's process ended with " + outcome.describe() + " after its verdict";
     }
-    const bool exited = outcome.end == ChildOutcome::End::Exited;
-    if (exited && outcome.code == VerdictPass && !sanitizer) {
-        result.status = Status::Pass;
-        return;
-    }
-    if (exited && outcome.code == VerdictNotApplicable && !sanitizer) {
-        result.status = Status::NotApplicable;
-        return;
+    if (why.empty()) {
+        switch (*record.verdict) {
+        case Verdict::Pass:
+            result.status = Status::Pass;
+            return;
+        case Verdict::NotApplicable:
+            result.status = Status::NotApplicable;
+            result.detail = record.notApplicable;
+            return;
+        case Verdict::Fail:
+            result.status = Status::Fail;
+            if (!record.lastStep.empty() && result.findings.empty()) {
+                result.detail = "last step: " + record.lastStep + "\n";
+            }
+            result.detail += outputTail(outcome.output);
+            return;
+        }
     }
     result.status = Status::Fail;
-    if (exited && outcome.code == VerdictFail && !sanitizer) {
-        if (!lastStep.empty() && result.findings.empty()) {
-            result.detail = "last step: " + lastStep;
-        }
-        return;
-    }
-    std::string why = sanitizer ? "a sanitizer reported an error"
-                                : "the check's process ended with " + outcome.describe();
-    if (outcome.end == ChildOutcome::End::TimedOut) {
-        why = "the check did not end within its time limit (a hang?); killed";
-    }
     result.findings.insert(result.findings.begin(), why);
-    result.detail = crashDetail(output);
+    for (const std::string& line : child.sanitizerReport) {
+        result.detail += "  " + line + "\n";
+    }
+    result.detail += outputTail(outcome.output);
 }
 
 std::vector<std::string> childWords(const ChildCommand& command, const std::string& module) {
@@ -204,30 +198,14 @@ ModulePlan planModule(const ChildCommand& command, const std::string& module,
     plan.path = module;
     std::vector<std::string> words = childWords(command, module);
     words.push_back("--child-list");
-    const ChildOutcome outcome = runChild(command.program, words, timeoutSeconds);
-    const std::vector<std::string> output = lines(outcome.output);
-    if (outcome.end == ChildOutcome::End::Exited && outcome.code == 2) {
-        std::string message;
-        for (const std::string& line : output) {
-            if (startsWith(line, "quarnhost: ")) {
-                message = line.substr(11);
-            }
-        }
-        plan.refusal = message.empty() ? "'" + module + "' cannot be loaded" : message;
+    const ChildRun child =
+        runCheckChild(command.program, words, timeoutSeconds, command.environment);
+    if (child.record.refusal) {
+        plan.refusal = *child.record.refusal;
         return plan;
     }
     std::map<std::string, std::size_t> index;
-    for (const std::string& line : output) {
-        if (!startsWith(line, serverLinePrefix)) {
-            continue;
-        }
-        const std::string rest = line.substr(std::string(serverLinePrefix).size());
-        const auto tab = rest.find('\t');
-        if (tab == std::string::npos) {
-            continue;
-        }
-        const std::string name = rest.substr(tab + 1);
-        const std::string hostClass = rest.substr(0, tab);
+    for (const auto& [hostClass, name] : child.record.servers) {
         auto found = index.find(name);
         if (found == index.end()) {
             index[name] = plan.servers.size();
@@ -236,17 +214,14 @@ ModulePlan planModule(const ChildCommand& command, const std::string& module,
             plan.servers[found->second].classes.push_back(hostClass);
         }
     }
-    if (outcome.end != ChildOutcome::End::Exited || outcome.code != 0) {
-        Result failure;
-        failure.module = module;
-        failure.check = findCheck("module.load");
-        failure.status = Status::Fail;
-        interpret(failure, outcome);
-        failure.status = Status::Fail;
-        if (failure.findings.empty()) {
-            failure.findings.push_back("listing the server table ended with " + outcome.describe());
-        }
-        plan.loadFailure = failure;
+    Result listing;
+    listing.module = module;
+    listing.check = findCheck("module.load");
+    interpret(listing, child);
+    if (listing.status != Status::Pass) {
+        listing.status = Status::Fail;
+        listing.findings.insert(listing.findings.begin(), "listing the server table failed");
+        plan.loadFailure = listing;
     }
     return plan;
 }
@@ -276,13 +251,13 @@ runChecks(const ChildCommand& command, const Options& options, const std::vector
                 continue;
             }
             for (const Check& check : allChecks()) {
-                if (!anyMatches(options.only, check.id)) {
+                if (check.level > options.level || !anyMatches(options.only, check.id)) {
                     continue;
                 }
                 if (check.moduleWide) {
                     if (options.servers.empty()) {
                         jobs.push_back(
-                            {{plan.path, "", &check, seed, Status::Pass, {}, {}, 0.0}, {}});
+                            {{plan.path, "", &check, seed, Status::Pass, {}, {}, 0.0, {}}, {}});
                     }
                     continue;
                 }
@@ -291,7 +266,7 @@ runChecks(const ChildCommand& command, const Options& options, const std::vector
                         continue;
                     }
                     jobs.push_back(
-                        {{plan.path, server.name, &check, seed, Status::Pass, {}, {}, 0.0},
+                        {{plan.path, server.name, &check, seed, Status::Pass, {}, {}, 0.0, {}},
                          server});
                 }
             }
@@ -313,12 +288,16 @@ runChecks(const ChildCommand& command, const Options& options, const std::vector
                 std::vector<std::string> words = childWords(command, job.result.module);
                 words.insert(words.end(), {"--child", job.result.check->id, "--seed",
                                            std::to_string(job.result.seed), "--level",
-                                           std::to_string(options.level)});
+                                           std::to_string(options.level), "--budget-evaluation",
+                                           std::to_string(options.budgets.evaluationSeconds * 1e3),
+                                           "--budget-startup",
+                                           std::to_string(options.budgets.startupSeconds * 1e3)});
                 if (!job.server.name.empty()) {
                     words.insert(words.end(), {"--server", job.server.name, "--classes",
                                                joined(job.server.classes, ',')});
                 }
-                interpret(job.result, runChild(command.program, words, timeout));
+                interpret(job.result,
+                          runCheckChild(command.program, words, timeout, command.environment));
             }
             std::lock_guard lock(doneMutex);
             finished.push_back(at);
@@ -357,9 +336,18 @@ runChecks(const ChildCommand& command, const Options& options, const std::vector
     return results;
 }
 
-std::string replayCommand(const Result& result, int level) {
-    std::string command = "quarnhost validate " + shellWord(result.module) + " --level " +
-                          std::to_string(level) + " --seed " + std::to_string(result.seed);
+std::string replayCommand(const Result& result, const Options& options) {
+    std::string command = shellWord(options.invokedAs) + " validate " + shellWord(result.module) +
+                          " --level " + std::to_string(options.level) + " --seed " +
+                          std::to_string(result.seed);
+    const Budgets defaults;
+    if (options.budgets.evaluationSeconds != defaults.evaluationSeconds) {
+        command +=
+            " --budget-evaluation " + std::to_string(options.budgets.evaluationSeconds * 1e3);
+    }
+    if (options.budgets.startupSeconds != defaults.startupSeconds) {
+        command += " --budget-startup " + std::to_string(options.budgets.startupSeconds * 1e3);
+    }
     if (result.check != nullptr) {
         command += " --only " + shellWord(result.check->id);
     }
@@ -369,47 +357,129 @@ std::string replayCommand(const Result& result, int level) {
     return command;
 }
 
-int listServersHere(const std::string& module) {
-    Host host;
-    const LoadedModule* loaded = nullptr;
-    try {
-        loaded = &host.load(module);
-    } catch (const LoadError& error) {
-        std::fprintf(stdout, "quarnhost: %s\n", error.what());
-        return 2;
+namespace {
+
+// The child's side of its scratch folder: the record opened, the working folder entered. A
+// check run by hand has no parent's folder: it makes one of its own and removes it.
+class ChildScope {
+public:
+    ChildScope(const std::string& scratch, const std::string& label) {
+        std::error_code error;
+        m_before = std::filesystem::current_path(error);
+        if (scratch.empty()) {
+            m_own = std::filesystem::temp_directory_path(error) /
+                    ("quarn-check-" + std::to_string(hashText(label) % 1000000007u) + "-" +
+                     std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() %
+                                    1000000007));
+            std::filesystem::create_directories(m_own, error);
+            std::filesystem::current_path(m_own, error);
+            return;
+        }
+        const std::filesystem::path folder(scratch);
+        if (!ChildRecord::current().open((folder / recordFileName).string())) {
+            throw std::runtime_error("cannot write the record in " + scratch);
+        }
+        std::filesystem::current_path(folder / workFolderName, error);
     }
-    for (const ServerInfo& server : loaded->servers()) {
-        std::fprintf(stdout, "%s%s\t%s\n", serverLinePrefix, server.hostClass.c_str(),
-                     server.name.c_str());
+    ~ChildScope() {
+        std::error_code error;
+        std::filesystem::current_path(m_before, error);
+        if (!m_own.empty()) {
+            std::filesystem::remove_all(m_own, error);
+        }
     }
-    std::fflush(stdout);
+    ChildScope(const ChildScope&) = delete;
+    ChildScope& operator=(const ChildScope&) = delete;
+
+private:
+    std::filesystem::path m_before;
+    std::filesystem::path m_own;
+};
+
+} // namespace
+
+std::string selectionProblem(const Options& options, const std::vector<ModulePlan>& plans) {
+    std::string checks;
+    for (const Check& check : allChecks()) {
+        checks += std::string(checks.empty() ? "" : ", ") + check.id + " (level " +
+                  std::to_string(check.level) + ")";
+    }
+    for (const std::string& pattern : options.only) {
+        bool known = false;
+        bool runs = false;
+        for (const Check& check : allChecks()) {
+            const bool match = matches(pattern, check.id);
+            known = known || match;
+            runs = runs || (match && check.level <= options.level);
+        }
+        if (!known) {
+            return "--only '" + pattern + "' names no check; the checks are: " + checks;
+        }
+        if (!runs) {
+            return "--only '" + pattern + "' names no check that runs at level " +
+                   std::to_string(options.level) + "; the checks are: " + checks;
+        }
+    }
+    std::string servers;
+    for (const ModulePlan& plan : plans) {
+        for (const ServerClasses& server : plan.servers) {
+            servers += (servers.empty() ? "" : ", ") + server.name;
+        }
+    }
+    // Servers are known once the modules are listed.
+    for (const std::string& pattern :
+         plans.empty() ? std::vector<std::string>{} : options.servers) {
+        bool known = false;
+        for (const ModulePlan& plan : plans) {
+            for (const ServerClasses& server : plan.servers) {
+                known = known || matches(pattern, server.name);
+            }
+        }
+        if (!known) {
+            return "--server '" + pattern + "' names no server; the servers are: " +
+                   (servers.empty() ? std::string("(none)") : servers);
+        }
+    }
+    return {};
+}
+
+int listServersHere(const std::string& module, const std::string& scratch) {
+    std::error_code ignored;
+    const std::filesystem::path absolute = std::filesystem::absolute(module, ignored);
+    const ChildScope scope(scratch, module);
+    {
+        Host host;
+        try {
+            const LoadedModule& loaded = host.load(absolute.string());
+            for (const ServerInfo& server : loaded.servers()) {
+                ChildRecord::current().server(server.hostClass, server.name);
+            }
+        } catch (const LoadError& error) {
+            ChildRecord::current().refusal(error.what());
+        }
+    }
+    ChildRecord::current().verdict(Verdict::Pass);
     return 0;
 }
 
 int runOneHere(const std::string& module, const std::string& checkId, const ServerClasses& server,
-               std::uint64_t seed, int level) {
+               std::uint64_t seed, int level, const Budgets& budgets, const std::string& scratch) {
     const Check* check = findCheck(checkId);
     if (check == nullptr) {
         std::fprintf(stderr, "quarnhost: no check '%s'\n", checkId.c_str());
         return 2;
     }
-    // A module left without its directories may write where it stands: a folder of the
-    // check's own, gone with it.
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(module, error);
-    const std::filesystem::path scratch =
-        std::filesystem::temp_directory_path(error) /
-        ("quarn-check-" + std::to_string(seed) + "-" +
-         std::to_string(hashText(checkId + server.name) % 1000000007u) + "-" +
-         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007));
-    std::filesystem::create_directories(scratch, error);
-    const std::filesystem::path before = std::filesystem::current_path(error);
-    std::filesystem::current_path(scratch, error);
-    CheckRun run(absolute.string(), server, seed, level, checkId);
-    const int verdict = runCheckHere(*check, run);
-    std::filesystem::current_path(before, error);
-    std::filesystem::remove_all(scratch, error);
-    return verdict;
+    Verdict verdict = Verdict::Fail;
+    {
+        const ChildScope scope(scratch, checkId + server.name);
+        CheckRun run(absolute.string(), server, seed, level, checkId);
+        run.setBudgets(budgets);
+        verdict = runCheckHere(*check, run);
+    }
+    ChildRecord::current().verdict(verdict);
+    return 0;
 }
 
 } // namespace quarn::host::validate

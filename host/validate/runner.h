@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/validate/check.h"
+#include "host/validate/child_process.h"
 
 namespace quarn::host::validate {
 
@@ -21,6 +22,9 @@ struct Options {
     std::vector<std::string> servers; // patterns of server names
     double timeoutSeconds = 0.0;      // 0: by level
     int jobs = 1;
+    Budgets budgets;
+    // The validator as it was invoked (its argv[0]), for replay lines that run as printed.
+    std::string invokedAs = "quarnhost";
 };
 
 // The time a check may take before the watchdog ends it.
@@ -39,6 +43,8 @@ struct Result {
     // The last steps and, for a crash, what the child printed last.
     std::string detail;
     double seconds = 0.0;
+    // What the child measured.
+    std::vector<Cost> costs;
 };
 
 // A module's server table as a child read it, or the reason it could not be read.
@@ -54,6 +60,8 @@ struct ModulePlan {
 struct ChildCommand {
     std::string program;
     std::vector<std::string> verb;
+    // Laid over this process's environment in every child.
+    EnvironmentChanges environment;
 };
 
 ModulePlan planModule(const ChildCommand& command, const std::string& module,
@@ -69,13 +77,17 @@ runChecks(const ChildCommand& command, const Options& options, const std::vector
 bool matches(const std::string& pattern, const std::string& name);
 
 // The command that replays one result alone.
-std::string replayCommand(const Result& result, int level);
+std::string replayCommand(const Result& result, const Options& options);
 
-// The child's side: lists the server table of the module on standard output ("server" lines),
-// or exits 2 with the loader's message.
-int listServersHere(const std::string& module);
-// The child's side: runs one check; answers the verdict as the exit code.
+// Why a selection by --only, --server and --level is empty, listing what exists; empty when
+// every pattern matches something that runs (servers are judged only when plans are given).
+std::string selectionProblem(const Options& options, const std::vector<ModulePlan>& plans);
+
+// The child's side: lists the server table of the module, or the loader's refusal, in the
+// record of the scratch folder the parent made (empty: run by hand, onto standard error).
+int listServersHere(const std::string& module, const std::string& scratch);
+// The child's side: runs one check and writes its verdict last.
 int runOneHere(const std::string& module, const std::string& checkId, const ServerClasses& server,
-               std::uint64_t seed, int level);
+               std::uint64_t seed, int level, const Budgets& budgets, const std::string& scratch);
 
 } // namespace quarn::host::validate

@@ -112,6 +112,12 @@ Loaded loadWatched(const LWInstanceFuncs& funcs, LWInstance instance,
             loaded.error = error[0] != '\0' ? error : "(an empty error text)";
         }
     }
+    // The host reads on after the load from where it left the data: every block the load
+    // entered must be ended again, on its error paths too.
+    if (const int depth = watching.depth(); depth > 0) {
+        loaded.faults.push_back("load returned with " + std::to_string(depth) +
+                                " block(s) still entered");
+    }
     return loaded;
 }
 

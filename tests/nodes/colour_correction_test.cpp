@@ -76,4 +76,19 @@ TEST(ColourCorrectionArithmetic, APositionOfExactlySixIsTheStartOfTheCircle) {
     EXPECT_EQ(colour[2], 0.0);
 }
 
+// A colour below black (a subtraction upstream) under a gamma: its magnitude is raised and its
+// sign kept, where pow alone gives NaN for every exponent but a whole one.
+TEST(Gamma, KeepsTheSignOfAValueBelowBlack) {
+    ColourCorrection correction;
+    correction.gamma = 2.2;
+    double colour[3] = {-0.25, 0.25, -0.0};
+    correction.apply(colour);
+    const double raised = std::pow(0.25, 1.0 / 2.2);
+    EXPECT_DOUBLE_EQ(colour[0], -raised);
+    EXPECT_DOUBLE_EQ(colour[1], raised);
+    EXPECT_EQ(colour[2], 0.0);
+    EXPECT_DOUBLE_EQ(correction.apply(-0.25), -raised);
+    EXPECT_DOUBLE_EQ(correction.apply(0.25), raised);
+}
+
 } // namespace

@@ -38,12 +38,16 @@ struct ValidateOptions {
     validate::Options run;
     std::string seedText;
     bool json = false;
+    bool listChecks = false;
     std::string junit;
     // The child's side; hidden from the help.
     bool childList = false;
     std::string childCheck;
     std::string childServer;
     std::string childClasses;
+    std::string childScratch;
+    double evaluationBudgetMs = validate::Budgets{}.evaluationSeconds * 1e3;
+    double startupBudgetMs = validate::Budgets{}.startupSeconds * 1e3;
 };
 
 std::vector<std::string> splitList(const std::string& text) {
@@ -67,16 +71,20 @@ std::vector<std::string> splitList(const std::string& text) {
 int runChild(ValidateOptions& options) {
     const std::string& module = options.run.modules.front();
     if (options.childList) {
-        return validate::listServersHere(module);
+        return validate::listServersHere(module, options.childScratch);
     }
     validate::ServerClasses server{options.childServer, splitList(options.childClasses)};
     return validate::runOneHere(module, options.childCheck, server, options.run.seed,
-                                options.run.level);
+                                options.run.level, options.run.budgets, options.childScratch);
 }
 
 int runValidate(ValidateOptions& options) {
     if (!options.childCheck.empty() || options.childList) {
         return runChild(options);
+    }
+    if (options.listChecks) {
+        printCheckList(std::cout, options.json);
+        return 0;
     }
     validate::Options& run = options.run;
     if (options.seedText.empty()) {
@@ -90,23 +98,20 @@ int runValidate(ValidateOptions& options) {
             return 2;
         }
     }
-    for (const std::string& pattern : run.only) {
-        bool known = false;
-        for (const validate::Check& check : validate::allChecks()) {
-            known = known || validate::matches(pattern, check.id);
-        }
-        if (!known) {
-            std::fprintf(stderr, "quarnhost: --only '%s' names no check (see docs/validate.md)\n",
-                         pattern.c_str());
-            return 2;
-        }
+    if (run.modules.empty()) {
+        std::fprintf(stderr, "quarnhost: validate needs a module file (or --list-checks)\n");
+        return 2;
+    }
+    if (const std::string problem = validate::selectionProblem(run, {}); !problem.empty()) {
+        std::fprintf(stderr, "quarnhost: %s\n", problem.c_str());
+        return 2;
     }
     std::ostream& out = options.json ? std::cerr : std::cout;
     out << "quarnhost validate: level " << run.level << ", " << seedsText(run) << ", " << run.jobs
         << " job(s), " << validate::timeoutFor(run) << " s a check at most\n"
         << std::flush;
 
-    const validate::ChildCommand command{validate::currentProgram(), {"validate"}};
+    const validate::ChildCommand command{validate::currentProgram(), {"validate"}, {}};
     std::vector<validate::ModulePlan> plans;
     for (const std::string& module : run.modules) {
         plans.push_back(validate::planModule(command, module, validate::timeoutFor(run)));
@@ -114,6 +119,10 @@ int runValidate(ValidateOptions& options) {
             std::fprintf(stderr, "quarnhost: %s\n", plans.back().refusal->c_str());
             return 2;
         }
+    }
+    if (const std::string problem = validate::selectionProblem(run, plans); !problem.empty()) {
+        std::fprintf(stderr, "quarnhost: %s\n", problem.c_str());
+        return 2;
     }
 
     const bool terminal = isatty(fileno(stderr)) != 0;
@@ -131,13 +140,18 @@ int runValidate(ValidateOptions& options) {
             }
         });
 
+    if (results.empty()) {
+        std::fprintf(stderr, "quarnhost: no check applies to what --only, --server and --level "
+                             "chose (module-wide checks run without --server)\n");
+        return 2;
+    }
     std::size_t failed = 0;
     std::size_t passed = 0;
     for (const validate::Result& result : results) {
         failed += result.status == validate::Status::Fail ? 1 : 0;
         passed += result.status == validate::Status::Pass ? 1 : 0;
     }
-    printFailures(out, results, run.level);
+    printFailures(out, results, run);
     printTable(out, plans, results);
     out << passed << " passed, " << failed << " failed, " << results.size() - passed - failed
         << " not applicable (" << seedsText(run) << ")\n";
@@ -162,7 +176,10 @@ Verb addValidateCommand(CLI::App& app) {
     CLI::App* command =
         app.add_subcommand("validate", "Put every server of modules through the host's whole "
                                        "contract, each check in a child process");
-    command->add_option("modules", options->run.modules, "The module files")->required();
+    command->add_option("modules", options->run.modules, "The module files");
+    command->add_flag("--list-checks", options->listChecks,
+                      "List every check with its family, its level and what it proves (with "
+                      "--json, as JSON)");
     command
         ->add_option("--level", options->run.level,
                      "Thoroughness from 1 (a smoke run) to 10 (exhaustive); 5 by default")
@@ -184,6 +201,14 @@ Verb addValidateCommand(CLI::App& app) {
         ->add_option("--timeout", options->run.timeoutSeconds,
                      "Seconds a check may take before it is killed")
         ->check(CLI::Range(0.1, 86400.0));
+    command
+        ->add_option("--budget-evaluation", options->evaluationBudgetMs,
+                     "Milliseconds the median evaluation of an output may take (1 by default)")
+        ->check(CLI::Range(0.001, 1e6));
+    command
+        ->add_option("--budget-startup", options->startupBudgetMs,
+                     "Milliseconds loading and starting the module may take (100 by default)")
+        ->check(CLI::Range(0.001, 1e6));
     command->add_option("--jobs", options->run.jobs, "Checks run side by side")
         ->check(CLI::Range(1, 256));
     command->add_flag(
@@ -194,7 +219,15 @@ Verb addValidateCommand(CLI::App& app) {
     command->add_flag("--child-list", options->childList)->group("");
     command->add_option("--child", options->childCheck)->group("");
     command->add_option("--classes", options->childClasses)->group("");
-    return {command, [options] {
+    command->add_option("--scratch", options->childScratch)->group("");
+    return {command, [options, command] {
+                // Replay lines name the validator as it was invoked, so that they run as printed.
+                if (const CLI::App* program = command->get_parent();
+                    program != nullptr && !program->get_name().empty()) {
+                    options->run.invokedAs = program->get_name();
+                }
+                options->run.budgets = {options->evaluationBudgetMs / 1e3,
+                                        options->startupBudgetMs / 1e3};
                 if (!options->childCheck.empty() || options->childList) {
                     // A child takes its server from the one --server given.
                     options->childServer =

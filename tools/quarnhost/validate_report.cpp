@@ -1,5 +1,6 @@
 #include "tools/quarnhost/validate_report.h"
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -57,7 +58,8 @@ std::string cleanText(const std::string& text) {
 
 } // namespace
 
-void printFailures(std::ostream& out, const std::vector<validate::Result>& results, int level) {
+void printFailures(std::ostream& out, const std::vector<validate::Result>& results,
+                   const validate::Options& options) {
     for (const validate::Result& result : results) {
         if (result.status != validate::Status::Fail) {
             continue;
@@ -82,8 +84,27 @@ void printFailures(std::ostream& out, const std::vector<validate::Result>& resul
                 start = end + 1;
             }
         }
-        out << "      replay: " << validate::replayCommand(result, level) << "\n";
+        out << "      replay: " << validate::replayCommand(result, options) << "\n";
     }
+}
+
+void printCheckList(std::ostream& out, bool json) {
+    if (json) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const validate::Check& check : validate::allChecks()) {
+            list.push_back({{"check", check.id},
+                            {"family", validate::familyName(check.family)},
+                            {"level", check.level},
+                            {"proves", check.proves}});
+        }
+        out << list.dump(2) << "\n";
+        return;
+    }
+    TablePrinter table({"level", "check", "what passing proves"});
+    for (const validate::Check& check : validate::allChecks()) {
+        table.add({std::to_string(check.level), check.id, check.proves});
+    }
+    table.print(out);
 }
 
 void printTable(std::ostream& out, const std::vector<validate::ModulePlan>& plans,
@@ -136,6 +157,23 @@ void printTable(std::ostream& out, const std::vector<validate::ModulePlan>& plan
             table.add(line);
         }
         table.print(out);
+        // What the children measured, in the order of the table.
+        TablePrinter costs({"server", "cost", "ms"});
+        bool measured = false;
+        for (const validate::Result& result : results) {
+            if (result.module != plan.path) {
+                continue;
+            }
+            for (const validate::Cost& cost : result.costs) {
+                char millis[40];
+                std::snprintf(millis, sizeof millis, "%.3f", cost.seconds * 1e3);
+                costs.add({serverLabel(result), cost.what, millis});
+                measured = true;
+            }
+        }
+        if (measured) {
+            costs.print(out);
+        }
     }
 }
 
@@ -152,6 +190,7 @@ void printJson(std::ostream& out, const validate::Options& options,
         entry["server"] = cleanText(serverLabel(result));
         entry["check"] = result.check != nullptr ? result.check->id : "";
         entry["family"] = result.check != nullptr ? validate::familyName(result.check->family) : "";
+        entry["level"] = result.check != nullptr ? result.check->level : 1;
         entry["seed"] = result.seed;
         entry["status"] = validate::statusName(result.status);
         std::string message;
@@ -161,8 +200,13 @@ void printJson(std::ostream& out, const validate::Options& options,
         entry["message"] = cleanText(message);
         entry["detail"] = cleanText(result.detail);
         entry["seconds"] = result.seconds;
+        nlohmann::json costs = nlohmann::json::array();
+        for (const validate::Cost& cost : result.costs) {
+            costs.push_back({{"what", cleanText(cost.what)}, {"seconds", cost.seconds}});
+        }
+        entry["costs"] = costs;
         if (result.status == validate::Status::Fail) {
-            entry["replay"] = cleanText(validate::replayCommand(result, options.level));
+            entry["replay"] = cleanText(validate::replayCommand(result, options));
         }
         list.push_back(entry);
     }
@@ -214,8 +258,8 @@ void writeJUnit(const std::string& path, const validate::Options& options,
                 for (const std::string& finding : result->findings) {
                     body += finding + "\n";
                 }
-                body += result->detail +
-                        "\nreplay: " + validate::replayCommand(*result, options.level) + "\n";
+                body += result->detail + "\nreplay: " + validate::replayCommand(*result, options) +
+                        "\n";
                 file << "      <failure message=\"" << xmlEscaped(cleanText(message)) << "\">"
                      << xmlEscaped(cleanText(body)) << "</failure>\n";
             }

@@ -11,7 +11,9 @@
 namespace quarn::tool {
 
 void printFailures(std::ostream& out, const std::vector<host::validate::Result>& results,
-                   int level);
+                   const host::validate::Options& options);
+// Every check with its family, its level and what it proves; as JSON with json.
+void printCheckList(std::ostream& out, bool json);
 void printTable(std::ostream& out, const std::vector<host::validate::ModulePlan>& plans,
                 const std::vector<host::validate::Result>& results);
 void printJson(std::ostream& out, const host::validate::Options& options,

@@ -100,6 +100,14 @@ TEST(Loader, LoadsEveryFlavourAndUnloadsCleanly) {
     }
 }
 
+TEST(Loader, AModuleWhoseStartUpAnswersNullOffersNoServers) {
+    host::Host host;
+    const host::LoadedModule& module = host.load(moduleFile("bad_refusing_startup"));
+    EXPECT_EQ(module.serverTable(), nullptr);
+    EXPECT_TRUE(module.servers().empty());
+    EXPECT_EQ(module.find("NodeHandler", "NeverOffered"), nullptr);
+}
+
 TEST(Loader, AskingForAServerTheModuleLacksIsAnError) {
     host::Host host;
     host::LoadedModule& module = host.load(testModule());

@@ -1,14 +1,30 @@
-# Runs quarnhost validate on one module at level 1 and checks its verdict.
-#   -DQUARNHOST=path [-DEMULATOR=wine] -DMODULE=path
+# Runs quarnhost validate on one module and checks its verdict.
+#   -DQUARNHOST=path [-DEMULATOR=wine] -DMODULE=path [-DLEVEL=1..10, 1 by default]
 #   -DEXPECTED=family.check: the check that must fail (empty: every check must pass or be n/a)
 #   -DFAILING=server:check,...: instead of EXPECTED, exactly these checks of these servers fail
 #   [-DOPTIONS=option;...]: further options of the run
 cmake_minimum_required(VERSION 3.25)
-execute_process(COMMAND ${EMULATOR} ${QUARNHOST} validate ${MODULE} --level 1 --json ${OPTIONS}
+if(NOT LEVEL)
+    set(LEVEL 1)
+endif()
+# A temporary folder of the run's own: every child's scratch folder must be gone from it after,
+# the children that crashed or were killed too. (Wine keeps its own temporary folder.)
+get_filename_component(_module_name "${MODULE}" NAME_WE)
+set(temporary "${CMAKE_CURRENT_BINARY_DIR}/validate-tmp-${_module_name}")
+file(REMOVE_RECURSE "${temporary}")
+file(MAKE_DIRECTORY "${temporary}")
+set(ENV{TMPDIR} "${temporary}")
+execute_process(COMMAND ${EMULATOR} ${QUARNHOST} validate ${MODULE} --level ${LEVEL} --json ${OPTIONS}
     RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+file(GLOB left_behind "${temporary}/*")
+file(REMOVE_RECURSE "${temporary}")
 string(REPLACE "\r\n" "\n" out "${out}")
 string(REPLACE "\r\n" "\n" err "${err}")
-set(report "quarnhost validate ${MODULE} --level 1 --json ${OPTIONS}: exit code ${code}\nstdout:\n${out}\nstderr:\n${err}")
+set(report "quarnhost validate ${MODULE} --level ${LEVEL} --json ${OPTIONS}: exit code ${code}\nstdout:\n${out}\nstderr:\n${err}")
+
+if(left_behind)
+    message(FATAL_ERROR "the run left these in its temporary folder: ${left_behind}\n${report}")
+endif()
 
 string(JSON count ERROR_VARIABLE json_error LENGTH "${out}" results)
 if(json_error)

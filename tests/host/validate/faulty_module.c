@@ -22,6 +22,30 @@
  *                                      (panels.xpanel)
  *   FAULT_CRASHES_ON_NULL_EVENT        the master reads a command's text without checking for
  *                                      null (masters.events)
+ *   FAULT_EXITS_ON_NAN_INPUT           evaluate ends the process with exit code 0 on a NaN input
+ *                                      (nodes.evaluate)
+ *   FAULT_STARTUP_EXITS                the module's start-up ends the process with exit code 0
+ *                                      (module.load)
+ *   FAULT_STARTUP_ANSWERS_NULL         start-up answers null, yet the descriptor lists servers
+ *                                      (module.server-table)
+ *   FAULT_NAN_FROM_FINITE              the scalar output is NaN for a finite negative input in Add
+ *                                      mode (nodes.outputs)
+ *   FAULT_UNWRITTEN_IN_MODE            in Screen mode the colour result is never computed: its
+ *                                      value is what the stack held (nodes.determinism)
+ *   FAULT_CHANGES_SPOT                 evaluate moves the spot's position and leaves it moved
+ *                                      (nodes.outputs)
+ *   FAULT_REMEMBERS_PREVIOUS           the scalar output adds a part of the previous result
+ *                                      (nodes.determinism)
+ *   FAULT_LOAD_RETURNS_INSIDE_BLOCK    load returns from inside the node's block
+ *                                      (persistence.round-trip)
+ *   FAULT_COPY_SHARES_HEAP             a copy takes its source's heap label instead of its own
+ *                                      (instances.copy)
+ *   FAULT_SLOW_EVALUATION              every evaluation takes 50 ms (nodes.cost)
+ *   FAULT_SLOWISH_EVALUATION           every evaluation takes 2 ms (nodes.cost)
+ *   FAULT_SLOW_STARTUP                 the module's start-up takes 250 ms (nodes.cost)
+ *
+ * Not a fault: PRINTS_LOOKALIKES prints lines shaped like a child's findings, verdicts and a
+ * sanitizer's report on both standard streams, which must change no verdict.
  */
 #include <math.h>
 #include <stddef.h>
@@ -64,6 +88,17 @@ static int isFiniteNumber(double value) {
     return value - value == 0.0;
 }
 
+#if defined(FAULT_SLOW_EVALUATION) || defined(FAULT_SLOWISH_EVALUATION) ||                         \
+    defined(FAULT_SLOW_STARTUP)
+#include <time.h>
+/* Busy for the given milliseconds of processor time. */
+static void busyFor(long milliseconds) {
+    const clock_t end = clock() + (clock_t)(milliseconds * (long)CLOCKS_PER_SEC / 1000L);
+    while (clock() < end) {
+    }
+}
+#endif
+
 /* The host's global lookup, kept from the latest activation; the instances take it at create. */
 static GlobalFunc* hostGlobal = NULL;
 
@@ -72,9 +107,14 @@ static GlobalFunc* hostGlobal = NULL;
 enum { AmountControl = 0x8001, ModeControl = 0x8002 };
 enum { ModeMultiply = 0, ModeAdd = 1, ModeScreen = 2, ModeCount = 3 };
 
-/* The mixed value is averaged over this many steps of a ramp from 0 to the amount: enough work
- * in each evaluation that render threads evaluating at once overlap in it. */
+/* The mixed value is averaged over this many steps of a ramp from 0 to the amount: with one
+ * shared buffer, enough work in each evaluation that render threads evaluating at once overlap
+ * in it. */
+#ifdef FAULT_SHARES_SCRATCH
 enum { RampSteps = 32768 };
+#else
+enum { RampSteps = 2048 };
+#endif
 
 static const char* const modeNames[] = {"Multiply", "Add", "Screen", NULL};
 
@@ -92,6 +132,9 @@ typedef struct FaultyNode {
     LWXPanelID panel;
     double amount;
     int mode;
+#ifdef FAULT_COPY_SHARES_HEAP
+    char* label; /* the node's own, made at create and freed at destroy */
+#endif
 #ifdef FAULT_SAVES_DIFFERENTLY
     int32_t saves;
 #endif
@@ -129,6 +172,12 @@ static LWInstance nodeCreate(void* priv, void* context, LWError* error) {
         return NULL;
     }
     node->global = hostGlobal;
+#ifdef FAULT_COPY_SHARES_HEAP
+    node->label = malloc(16);
+    if (node->label != NULL) {
+        strcpy(node->label, "Faulty");
+    }
+#endif
     node->amount = 1.0;
     node->mode = ModeMultiply;
     node->inputs = acquire(node->global, LW_NODE_INPUT_FUNCS_GLOBAL);
@@ -168,6 +217,9 @@ static void nodeDestroy(LWInstance instance) {
 #ifndef FAULT_KEEPS_GLOBAL
     release(node->global, LWXPANEL_GLOBAL, node->xpanel);
 #endif
+#ifdef FAULT_COPY_SHARES_HEAP
+    free(node->label);
+#endif
     free(node);
 }
 
@@ -179,6 +231,11 @@ static LWError nodeCopy(LWInstance to, LWInstance from) {
     }
     target->amount = source->amount;
     target->mode = source->mode;
+#ifdef FAULT_COPY_SHARES_HEAP
+    /* Takes the source's label instead of a copy of it: gone when the source is. */
+    free(target->label);
+    target->label = source->label;
+#endif
     return NULL;
 }
 
@@ -219,6 +276,10 @@ static LWError nodeLoad(LWInstance instance, const LWLoadState* load) {
     for (LWID id = load->findBlock(load->handle, nodeBlock); id != 0;
          id = load->findBlock(load->handle, nodeBlock)) {
         loadSettings(node, load);
+#ifdef FAULT_LOAD_RETURNS_INSIDE_BLOCK
+        /* Done once the settings are read: the node's block is never ended. */
+        return NULL;
+#endif
         load->endBlock(load->handle);
     }
 #endif
@@ -257,8 +318,13 @@ static const char* nodeDescription(LWInstance instance) {
     if (node == NULL) {
         return "";
     }
+#ifdef FAULT_COPY_SHARES_HEAP
+    snprintf(node->description, sizeof node->description, "%.15s %s, amount %g",
+             node->label != NULL ? node->label : "", modeNames[node->mode], node->amount);
+#else
     snprintf(node->description, sizeof node->description, "%s, amount %g", modeNames[node->mode],
              node->amount);
+#endif
     return node->description;
 }
 
@@ -342,21 +408,56 @@ static void nodeEvaluate(LWInstance instance, LWNodalAccess* access, NodeOutputI
     if (node == NULL || output == NULL || value == NULL || node->outputs == NULL) {
         return;
     }
+#ifdef FAULT_SLOW_EVALUATION
+    busyFor(50);
+#elif defined(FAULT_SLOWISH_EVALUATION)
+    busyFor(2);
+#endif
+#ifdef FAULT_CHANGES_SPOT
+    if (access != NULL) {
+        access->wPos[0] += 1.0;
+    }
+#endif
+#ifdef PRINTS_LOOKALIKES
+    printf("finding: FaultyNode is chatty\nverdict\tfail\nruntime error: none really\n");
+    fprintf(stderr, "step\tnone\nERROR: AddressSanitizer: none really\nverdict\tfail\n");
+#endif
     if (output == node->colourOut) {
         /* Unconnected, the host leaves the value alone: white. */
         double colour[3] = {1.0, 1.0, 1.0};
         if (node->inputs != NULL && node->colourIn != NULL) {
             node->inputs->evaluate(node->colourIn, access, colour);
         }
+#ifdef FAULT_EXITS_ON_NAN_INPUT
+        if (colour[0] != colour[0]) {
+            exit(0);
+        }
+#endif
         double result[3];
+#ifdef FAULT_UNWRITTEN_IN_MODE
+        /* Screen mode forgets to compute: the result is whatever the stack held. */
+        if (node->mode != ModeScreen) {
+            shade(node, colour, result);
+        }
+#else
         shade(node, colour, result);
+#endif
         node->outputs->setValue(value, result);
     } else if (output == node->scalarOut) {
         double scalar = 0.0;
         if (node->inputs != NULL && node->scalarIn != NULL) {
             node->inputs->evaluate(node->scalarIn, access, &scalar);
         }
+#ifdef FAULT_REMEMBERS_PREVIOUS
+        static double previous = 0.0;
+        const double result = fraction(scalar) * node->amount + previous * 0.5;
+        previous = result;
+#elif defined(FAULT_NAN_FROM_FINITE)
+        const double result =
+            node->mode == ModeAdd && scalar < 0.0 ? sqrt(scalar) : fraction(scalar) * node->amount;
+#else
         const double result = fraction(scalar) * node->amount;
+#endif
         node->outputs->setValue(value, &result);
     }
 #ifdef FAULT_WRITES_PAST_VALUE
@@ -620,7 +721,16 @@ static ServerRecord servers[] = {
     {NULL, NULL, NULL, NULL}};
 
 static void* moduleStartup(void) {
+#ifdef FAULT_SLOW_STARTUP
+    busyFor(250);
+#endif
+#ifdef FAULT_STARTUP_EXITS
+    exit(0);
+#elif defined(FAULT_STARTUP_ANSWERS_NULL)
+    return NULL;
+#else
     return servers;
+#endif
 }
 
 static void moduleShutdown(void* table) {

@@ -1,0 +1,61 @@
+// What a check's child tells its parent, through a file the parent names and nothing else
+// writes: the steps as they come, the findings, the costs measured, and the verdict as the
+// last line once the check's last step is done. A module may print what it likes on its
+// standard output and error; none of that is ever read as a verdict.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quarn::host::validate {
+
+enum class Verdict { Pass, Fail, NotApplicable };
+
+// The child's side. Written line by line and flushed at once, so that a crash leaves every
+// line before it. Without a file (a check run by hand), the lines go to standard error.
+class ChildRecord {
+public:
+    static ChildRecord& current();
+
+    // Opens the record the parent named; false when it cannot be written.
+    bool open(const std::string& path);
+    ~ChildRecord();
+
+    void step(const std::string& what);
+    void finding(const std::string& what);
+    void notApplicable(const std::string& why);
+    // A measured cost: what was measured and its seconds.
+    void cost(const std::string& what, double seconds);
+    // A server of the module's table, as the listing child reads it.
+    void server(const std::string& hostClass, const std::string& name);
+    // The loader refused the file: not a module.
+    void refusal(const std::string& message);
+    void verdict(Verdict verdict);
+
+private:
+    void line(const char* kind, const std::string& text);
+    std::FILE* m_file = nullptr;
+};
+
+struct Cost {
+    std::string what;
+    double seconds = 0.0;
+};
+
+// The parent's reading of a record.
+struct RecordRead {
+    std::optional<Verdict> verdict;
+    std::size_t stepCount = 0;
+    std::string lastStep;
+    std::vector<std::string> findings;
+    std::string notApplicable;
+    std::vector<Cost> costs;
+    std::vector<std::pair<std::string, std::string>> servers; // class, name
+    std::optional<std::string> refusal;
+};
+
+RecordRead readRecord(const std::string& path);
+
+} // namespace quarn::host::validate
