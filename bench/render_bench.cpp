@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "host/io/data_file.h"
 #include "host/render/render_pass.h"
-#include "host/render/render_session.h"
+#include "host/sessions/render_session.h"
 #include "host/render/renderer.h"
 #include "host/scene/scene.h"
 #include "host/scene/scene_file.h"
@@ -109,8 +109,8 @@ void renderFrames(benchmark::State& state, const std::string& scene, int threads
         return;
     }
     host.scene().setRenderThreads(threads);
-    host::Renderer renderer(host, module);
-    host::RenderPass pass(host, LWINIT_RENDER, &renderer.failures());
+    host::Renderer renderer(host.scene(), host.nodes(), module);
+    host::RenderPass pass(host.scene(), host.nodes(), LWINIT_RENDER, &renderer.failures());
     pass.newTime(host.scene().frameStart());
     for (auto _ : state) {
         const host::FrameImage& image = renderer.renderFrame(pass, {width, height, samples});

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/core/message_service.h"
 #include "hostapi/lwnode.h"
 
 namespace quarn::host {
@@ -48,9 +49,10 @@ struct SampleContext {
     bool failed = false;
 };
 
-// Makes a sample current on this thread for as long as it lives. Only the host's C services
-// that receive no access record (messages, the illumination function) read it; everything
-// else is handed the context explicitly.
+// Makes a sample current on this thread for as long as it lives, and takes the errors posted
+// on the thread meanwhile when the sample has somewhere to report them. Only the host's C
+// services that receive no access record (the illumination function) read it; everything else
+// is handed the context explicitly.
 class CurrentSample {
 public:
     explicit CurrentSample(SampleContext& context);
@@ -62,7 +64,20 @@ public:
     static SampleContext* get();
 
 private:
+    // An error while a render evaluates a spot goes to the render, which reports each node's
+    // message once instead of once per spot.
+    class Errors final : public MessageSink {
+    public:
+        explicit Errors(SampleContext& context) : m_context(context) {}
+        bool take(Message::Kind kind, const char* first, const char* second) override;
+
+    private:
+        SampleContext& m_context;
+    };
+
     SampleContext* m_previous;
+    Errors m_errors;
+    ScopedMessageSink m_sink{m_errors};
 };
 
 struct Spot {

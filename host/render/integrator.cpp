@@ -82,9 +82,10 @@ TraceState::Shading::~Shading() {
 
 Integrator::Integrator(const RayScene& rays, std::span<const RenderObject> objects,
                        std::span<const std::unique_ptr<SceneItem>> lights, int recursionLimit,
-                       double time, double spotAngle, FailureLog& failures)
+                       double time, double spotAngle, LWIlluminateFunc* illuminate,
+                       FailureLog& failures)
     : m_rays(rays), m_objects(objects), m_lights(lights), m_recursionLimit(recursionLimit),
-      m_time(time), m_spotAngle(spotAngle), m_failures(failures) {}
+      m_time(time), m_spotAngle(spotAngle), m_illuminate(illuminate), m_failures(failures) {}
 
 Vec3 Integrator::trace(TraceState& state, const Ray& ray, LWItemID source) const {
     ++state.rays().camera;
@@ -121,7 +122,7 @@ Vec3 Integrator::shade(TraceState& state, const RayHit& hit, const Vec3& directi
     spot.rayLength = hit.distance;
     spot.spotSize = hit.distance * m_spotAngle;
     spot.time = m_time;
-    spot.illuminate = sceneIllumination();
+    spot.illuminate = m_illuminate;
     LWNodalAccess access = makeAccess(spot, &state.sample());
     const TraceState::Shading shading(state, hit);
 

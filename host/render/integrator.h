@@ -93,11 +93,12 @@ class Integrator {
 public:
     // Everything a frame's rays see: the scene's rays and objects (by the RayScene's mesh
     // index), its lights, the deepest bounce, the frame's time, and the spot angle (the angle a
-    // sample spans; a spot's size is its distance times this). Failures of the host's own (a
-    // colour that is not a number) go to failures.
+    // sample spans; a spot's size is its distance times this), and the illumination function
+    // of the access records. Failures of the host's own (a colour that is not a number) go to
+    // failures.
     Integrator(const RayScene& rays, std::span<const RenderObject> objects,
                std::span<const std::unique_ptr<SceneItem>> lights, int recursionLimit, double time,
-               double spotAngle, FailureLog& failures);
+               double spotAngle, LWIlluminateFunc* illuminate, FailureLog& failures);
 
     // The colour seen along a camera ray from source (the camera). The state's sample is marked
     // failed when a node or the surface failed on the way.
@@ -114,6 +115,7 @@ private:
     int m_recursionLimit;
     double m_time;
     double m_spotAngle;
+    LWIlluminateFunc* m_illuminate;
     FailureLog& m_failures;
 };
 

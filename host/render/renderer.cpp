@@ -4,7 +4,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "host/core/host.h"
+#include "host/nodes/node_graph.h"
 #include "host/render/camera.h"
 #include "host/render/mesh.h"
 #include "host/render/ray_scene.h"
@@ -32,11 +32,11 @@ void add(std::vector<std::uint64_t>& total, const std::vector<std::uint64_t>& mo
 
 } // namespace
 
-Renderer::Renderer(Host& host, const LoadedModule& module) : m_host(host) {
-    const Scene& scene = host.scene();
+Renderer::Renderer(const Scene& scene, NodeGraph& nodes, const LoadedModule& module)
+    : m_scene(scene), m_nodes(nodes) {
     const std::string source = scene.filename().empty() ? "scene" : scene.filename();
     for (const SurfaceDescription& surface : scene.surfaces()) {
-        m_surfaces.push_back(std::make_unique<SurfaceNetwork>(host, module, surface, source));
+        m_surfaces.push_back(std::make_unique<SurfaceNetwork>(nodes, module, surface, source));
         const auto& unread = m_surfaces.back()->warnings();
         m_warnings.insert(m_warnings.end(), unread.begin(), unread.end());
     }
@@ -60,7 +60,7 @@ Renderer::~Renderer() = default;
 
 const FrameImage& Renderer::renderFrame(const RenderPass& pass, const FrameRequest& request,
                                         const std::function<void(double)>& progress) {
-    const Scene& scene = m_host.scene();
+    const Scene& scene = m_scene;
     const int width = std::max(1, request.width);
     const int height = std::max(1, request.height);
     // The film and the image are kept from frame to frame: every tile clears its part of the
@@ -84,14 +84,13 @@ const FrameImage& Renderer::renderFrame(const RenderPass& pass, const FrameReque
     const double spotAngle =
         camera.pixelAngle() / std::sqrt(static_cast<double>(sampler.samples()));
     const Integrator integrator(*m_rays, m_objects, scene.items(LWI_LIGHT), pass.recursionLimit(),
-                                scene.time(), spotAngle, m_failures);
+                                scene.time(), spotAngle, scene.illuminationFunction(), m_failures);
 
     RenderThreads& threads = pass.renderThreads();
     std::vector<std::unique_ptr<TraceState>> states;
     for (int thread = 0; thread < threads.count(); ++thread) {
-        states.push_back(std::make_unique<TraceState>(thread, *m_rays,
-                                                      m_host.nodes().nodeOrdinals(),
-                                                      m_host.nodes().inputOrdinals(), &m_failures));
+        states.push_back(std::make_unique<TraceState>(thread, *m_rays, m_nodes.nodeOrdinals(),
+                                                      m_nodes.inputOrdinals(), &m_failures));
     }
     const int across = (width + tileSize - 1) / tileSize;
     const int tiles = across * ((height + tileSize - 1) / tileSize);

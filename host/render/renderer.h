@@ -19,10 +19,11 @@
 
 namespace quarn::host {
 
-class Host;
 class LoadedModule;
+class NodeGraph;
 class RayScene;
 class RenderPass;
+class Scene;
 class SurfaceNetwork;
 
 // What the renderer counted over every frame it rendered.
@@ -46,8 +47,9 @@ struct FrameRequest {
 class Renderer {
 public:
     // Reads the objects' meshes and builds every surface the scene describes with module's
-    // nodes. Throws MeshError, SurfaceError or RayTracingError with a message naming the file.
-    Renderer(Host& host, const LoadedModule& module);
+    // nodes into nodes. Throws MeshError, SurfaceError or RayTracingError with a message naming
+    // the file. The renderer reads the scene as it is at each frame.
+    Renderer(const Scene& scene, NodeGraph& nodes, const LoadedModule& module);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -68,7 +70,8 @@ public:
 private:
     void collect(const std::vector<std::unique_ptr<TraceState>>& states);
 
-    Host& m_host;
+    const Scene& m_scene;
+    NodeGraph& m_nodes;
     std::vector<std::unique_ptr<SurfaceNetwork>> m_surfaces;
     std::vector<RenderObject> m_objects;
     std::unique_ptr<RayScene> m_rays;

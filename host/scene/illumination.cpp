@@ -3,8 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "host/core/host.h"
-#include "host/nodes/sample.h"
 #include "host/scene/scene.h"
 
 namespace quarn::host {
@@ -28,27 +26,6 @@ bool normalise(std::array<double, 3>& v) {
         component /= size;
     }
     return true;
-}
-
-extern "C" int illuminateFromScene(LWItemID light, const double position[3], double direction[3],
-                                   double colour[3]) {
-    const Host* host = Host::active();
-    const SceneItem* item = host != nullptr ? host->scene().find(light) : nullptr;
-    Illumination answer;
-    if (item != nullptr && position != nullptr) {
-        const SampleContext* sample = CurrentSample::get();
-        answer = illuminationAt(*item, {position[0], position[1], position[2]},
-                                sample != nullptr ? sample->shadows : nullptr);
-    }
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (direction != nullptr) {
-            direction[i] = answer.direction[i];
-        }
-        if (colour != nullptr) {
-            colour[i] = answer.colour[i];
-        }
-    }
-    return answer.reaches ? 1 : 0;
 }
 
 } // namespace
@@ -100,10 +77,6 @@ Illumination illuminationAt(const SceneItem& light, const std::array<double, 3>&
         return Illumination{};
     }
     return answer;
-}
-
-LWIlluminateFunc* sceneIllumination() {
-    return &illuminateFromScene;
 }
 
 } // namespace quarn::host

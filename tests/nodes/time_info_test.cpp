@@ -60,7 +60,7 @@ TEST_F(TimeInfoNode, ShowsTheLastNewTimeWithTheScenesFrameRate) {
     host::ModuleNode& info = node(timeInfoServer);
     EXPECT_EQ(values(info), (Numbers{0.0, 0, 24.0}));
     {
-        host::RenderPass pass(host, LWINIT_RENDER);
+        host::RenderPass pass(host.scene(), host.nodes(), LWINIT_RENDER);
         pass.newTime(12, 0.5);
         EXPECT_EQ(values(info), (Numbers{0.5, 12, 25.0}));
     }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/core/host.h"
-#include "host/panels/panel_subject.h"
+#include "host/run/host.h"
+#include "host/sessions/panel_subject.h"
 #include "host/panels/xpanel_driver.h"
 #include "host/scene/illumination.h"
 #include "tools/quarnhost/commands.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "host/nodes/sample.h"
+#include "host/run/module_tables.h"
 #include "host/scene/illumination.h"
 #include "tools/quarnhost/text_values.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "host/panels/lwpanel_driver.h"
 #include "host/panels/panel_description.h"
 #include "host/panels/png_file.h"

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "host/panels/lwpanel_driver.h"
-#include "host/panels/panel_subject.h"
+#include "host/sessions/panel_subject.h"
 #include "host/panels/png_file.h"
 #include "host/panels/xpanel_driver.h"
 #include "host/panels/xpanel_renderer.h"

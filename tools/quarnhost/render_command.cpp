@@ -14,7 +14,7 @@
 
 #include "host/render/mesh.h"
 #include "host/render/ray_scene.h"
-#include "host/render/render_session.h"
+#include "host/sessions/render_session.h"
 #include "host/render/surface_network.h"
 #include "host/scene/scene.h"
 #include "host/scene/scene_file.h"

@@ -9,10 +9,10 @@
 #include <set>
 #include <string>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "host/io/data_file.h"
 #include "host/platform/platform_record.h"
-#include "host/render/render_session.h"
+#include "host/sessions/render_session.h"
 #include "host/render/surface_network.h"
 #include "host/scene/scene.h"
 #include "host/scene/scene_file.h"

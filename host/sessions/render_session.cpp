@@ -1,4 +1,4 @@
-#include "host/render/render_session.h"
+#include "host/sessions/render_session.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,13 +9,13 @@
 #include <stdexcept>
 #include <utility>
 
-#include "host/core/host.h"
 #include "host/io/data_file.h"
 #include "host/masters/master_service.h"
 #include "host/nodes/node_graph.h"
 #include "host/render/frame_encoding.h"
 #include "host/render/render_pass.h"
 #include "host/render/surface_network.h"
+#include "host/run/host.h"
 #include "host/scene/scene.h"
 #include "host/scene/scene_file.h"
 #include "host/scene/scene_writer.h"
@@ -159,12 +159,12 @@ RenderReport RenderSession::render(const RenderOptions& options) {
         std::filesystem::create_directories(options.outputDirectory);
     }
 
-    Renderer renderer(m_host, m_module);
+    Renderer renderer(m_host.scene(), m_host.nodes(), m_module);
     const auto started = std::chrono::steady_clock::now();
     issue("Render");
     announce(LWEVENT_RENDER_START, nullptr);
     try {
-        RenderPass pass(m_host, LWINIT_RENDER, &renderer.failures());
+        RenderPass pass(m_host.scene(), m_host.nodes(), LWINIT_RENDER, &renderer.failures());
         const FrameRequest request{report.width, report.height, report.samples};
         for (LWFrame frame = first; frame <= last; frame += step) {
             issue("GoToFrame " + std::to_string(frame));
@@ -217,7 +217,8 @@ void RenderSession::saveScene(const std::string& path) {
     // The networks as the host holds them, so that every module node saves what it has now.
     std::vector<std::unique_ptr<SurfaceNetwork>> networks;
     for (const SurfaceDescription& surface : m_host.scene().surfaces()) {
-        networks.push_back(std::make_unique<SurfaceNetwork>(m_host, m_module, surface, m_source));
+        networks.push_back(
+            std::make_unique<SurfaceNetwork>(m_host.nodes(), m_module, surface, m_source));
     }
     auto settingsOf = [&networks](std::size_t surface, std::size_t node) -> io::Bytes {
         auto* moduleNode = dynamic_cast<ModuleNode*>(networks[surface]->nodes()[node]);

@@ -46,9 +46,4 @@ struct SurfaceDescription {
     int line = 0;
 };
 
-struct MasterDescription {
-    std::string server;
-    int line = 0;
-};
-
 } // namespace quarn::host
