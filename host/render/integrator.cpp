@@ -53,6 +53,7 @@ TraceState::TraceState(int thread, const RayScene& rays, std::size_t nodeOrdinal
     : m_thread(thread), m_scene(rays) {
     m_evaluations.nodes.assign(nodeOrdinals, 0);
     m_evaluations.inputs.assign(inputOrdinals, 0);
+    m_evaluations.unasked.assign(nodeOrdinals, 0);
     m_sample.counts = &m_evaluations;
     m_sample.failures = failures;
     m_sample.shadows = this;

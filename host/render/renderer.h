@@ -35,6 +35,16 @@ struct RenderCounts {
     // By node ordinal and input ordinal (NodeGraph), summed over threads.
     std::vector<std::uint64_t> nodeEvaluations;
     std::vector<std::uint64_t> inputEvaluations;
+    // By node ordinal: evaluations that asked none of the node's connected inputs.
+    std::vector<std::uint64_t> nodeAnsweredAlone;
+};
+
+// One sample of one pixel as the frame shades it, with every evaluation its nodes asked for.
+struct SampleTrace {
+    math::Vec3 colour{};
+    // A node or the surface failed: the frame leaves the sample out of the pixel.
+    bool failed = false;
+    std::vector<TracedEvaluation> evaluations;
 };
 
 // One frame to shade: its size and the samples of each pixel (from 1).
@@ -60,6 +70,12 @@ public:
     const FrameImage& renderFrame(const RenderPass& pass, const FrameRequest& request,
                                   const std::function<void(double)>& progress = {});
 
+    // Shades sample index (from 0) of pixel (x, y) of the frame the pass is at, as renderFrame
+    // does there, on the interface thread; throws std::out_of_range for a pixel or sample
+    // outside the request. The film is left alone.
+    SampleTrace traceSample(const RenderPass& pass, const FrameRequest& request, int x, int y,
+                            int index);
+
     const std::vector<std::unique_ptr<SurfaceNetwork>>& surfaces() const { return m_surfaces; }
     const RenderCounts& counts() const { return m_counts; }
     FailureLog& failures() { return m_failures; }
@@ -68,6 +84,12 @@ public:
     const std::vector<std::string>& warnings() const { return m_warnings; }
 
 private:
+    struct FrameSetup;
+    // What every sample of the frame the pass is at shares; null without a camera.
+    std::unique_ptr<FrameSetup> setUp(const RenderPass& pass, int width, int height, int samples);
+    // The colour of one sample of a pixel; the state's sample is marked failed when it failed.
+    static math::Vec3 shadeSample(const FrameSetup& frame, TraceState& state, int x, int y,
+                                  int index);
     void collect(const std::vector<std::unique_ptr<TraceState>>& states);
 
     const Scene& m_scene;
