@@ -106,8 +106,16 @@ public:
 
 private:
     math::Vec3 follow(TraceState& state, const Ray& ray, int bounces, LWItemID source) const;
+    // Builds the spot, asks the surface's network, lights it (lighting.h) and follows its
+    // reflection and refraction.
     math::Vec3 shade(TraceState& state, const RayHit& hit, const math::Vec3& direction, int bounces,
                      LWItemID source) const;
+    // The spot the access record of a hit describes.
+    Spot spotAt(const TraceState& state, const RayHit& hit, const math::Vec3& direction,
+                int bounces, LWItemID source) const;
+    // A colour that is not a number fails the sample and stands black.
+    math::Vec3 checked(TraceState& state, const SurfaceNetwork* network,
+                       const math::Vec3& colour) const;
 
     const RayScene& m_rays;
     std::span<const RenderObject> m_objects;
