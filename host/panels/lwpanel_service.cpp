@@ -9,6 +9,7 @@
 #include "host/panels/bitmap_font.h"
 #include "host/panels/lwpanel_driver.h"
 #include "host/panels/lwpanel_layout.h"
+#include "host/panels/panel_lookup.h"
 
 namespace quarn::host {
 
@@ -407,27 +408,19 @@ void LWPanelService::destroyAll() {
 }
 
 ClassicPanelRecord* LWPanelService::find(LWPanelID id) {
-    auto found = m_panels.find(id);
-    return found == m_panels.end() ? nullptr : found->second.get();
+    return findPanel(m_panels, id);
 }
 
 const ClassicPanelRecord* LWPanelService::find(LWPanelID id) const {
-    auto found = m_panels.find(id);
-    return found == m_panels.end() ? nullptr : found->second.get();
+    return findPanel(m_panels, id);
 }
 
 ClassicPanelRecord& LWPanelService::panel(LWPanelID id) {
-    if (ClassicPanelRecord* record = find(id)) {
-        return *record;
-    }
-    throw std::out_of_range("no such classic panel");
+    return panelOf(m_panels, id, "no such classic panel");
 }
 
 const ClassicPanelRecord& LWPanelService::panel(LWPanelID id) const {
-    if (const ClassicPanelRecord* record = find(id)) {
-        return *record;
-    }
-    throw std::out_of_range("no such classic panel");
+    return panelOf(m_panels, id, "no such classic panel");
 }
 
 std::vector<LWPanelID> LWPanelService::panels() const {

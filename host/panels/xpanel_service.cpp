@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "host/io/value_text.h"
+#include "host/panels/panel_lookup.h"
 #include "host/panels/xpanel_drawing.h"
 
 namespace quarn::host {
@@ -323,20 +324,15 @@ void XPanelService::destroyAll() {
 }
 
 XPanelRecord* XPanelService::find(LWXPanelID id) {
-    auto found = m_panels.find(id);
-    return found == m_panels.end() ? nullptr : found->second.get();
+    return findPanel(m_panels, id);
 }
 
 const XPanelRecord* XPanelService::find(LWXPanelID id) const {
-    auto found = m_panels.find(id);
-    return found == m_panels.end() ? nullptr : found->second.get();
+    return findPanel(m_panels, id);
 }
 
 XPanelRecord& XPanelService::panel(LWXPanelID id) {
-    if (XPanelRecord* record = find(id)) {
-        return *record;
-    }
-    throw std::out_of_range("no such panel");
+    return panelOf(m_panels, id, "no such panel");
 }
 
 std::vector<LWXPanelID> XPanelService::panels() const {
