@@ -12,13 +12,13 @@ namespace {
 // A spot light reaches what lies within this angle of its direction.
 constexpr double spotConeDegrees = 30.0;
 
-double length(const std::array<double, 3>& v) {
+double lengthOf(const std::array<double, 3>& v) {
     return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
 }
 
 // v at unit length; nothing for a zero or non-finite vector.
 bool normalise(std::array<double, 3>& v) {
-    const double size = length(v);
+    const double size = lengthOf(v);
     if (!(size > 0.0) || !std::isfinite(size)) {
         return false;
     }
@@ -45,7 +45,7 @@ Illumination illuminationOf(const SceneItem& light, const std::array<double, 3>&
     } else {
         std::array<double, 3> way{position[0] - light.position[0], position[1] - light.position[1],
                                   position[2] - light.position[2]};
-        const double distance = length(way);
+        const double distance = lengthOf(way);
         // A spot on the light itself has no direction to be lit from.
         if (!normalise(way)) {
             return answer;
