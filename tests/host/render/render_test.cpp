@@ -9,13 +9,13 @@
 #include <set>
 #include <string>
 
-#include "host/run/host.h"
 #include "host/io/data_file.h"
 #include "host/platform/platform_record.h"
-#include "host/sessions/render_session.h"
 #include "host/render/surface_network.h"
+#include "host/run/host.h"
 #include "host/scene/scene.h"
 #include "host/scene/scene_file.h"
+#include "host/sessions/render_session.h"
 #include "tests/support/paths.h"
 
 namespace {
@@ -48,6 +48,20 @@ std::string litPlane(const std::string& lightDirection, const std::string& extra
            "  { Node\n   Name \"Red\"\n   Host \"Constant\"\n   Type \"colour\"\n   Value 0.8 0.4 "
            "0.2\n  }\n"
            "  Connect \"Red\" \"Value\" \"Surface\" \"Colour\"\n }\n}\n";
+}
+
+// Two frames of a plane whose test node fails at every spot.
+std::string brokenProbeScene() {
+    return "QSCN 1\n{ Scene\n Frames 0 1 1\n FrameSize 6 4\n RenderThreads 2\n"
+           " { Camera\n  Name \"Camera\"\n  Position 0 5 0\n  Direction 0 -1 0\n }\n"
+           " { Light\n  Name \"Sun\"\n  Direction 0 -1 0\n }\n"
+           " { Object\n  Name \"Ground\"\n  Shape \"plane\"\n  Size 100 1 100\n  Surface "
+           "\"Broken\"\n }\n"
+           " { Surface\n  Name \"Broken\"\n"
+           "  { Node\n   Name \"Probe\"\n   Server \"TestNode\"\n  }\n"
+           "  { Node\n   Name \"One\"\n   Host \"Constant\"\n   Type \"integer\"\n   Value 1\n  }\n"
+           "  Connect \"One\" \"Value\" \"Probe\" \"Fail\"\n"
+           "  Connect \"Probe\" \"Colour\" \"Surface\" \"Colour\"\n }\n}\n";
 }
 
 class RenderTest : public ::testing::Test {
@@ -179,18 +193,7 @@ TEST_F(RenderTest, CameraAndMirrorRaysCarryTheirSourceDepthAndThread) {
 
 TEST_F(RenderTest, ANodeThatFailsMarksItsPixelsAndIsReportedOnce) {
     const host::LoadedModule& module = host.load(test::testModule());
-    const std::string scene =
-        "QSCN 1\n{ Scene\n Frames 0 1 1\n FrameSize 6 4\n RenderThreads 2\n"
-        " { Camera\n  Name \"Camera\"\n  Position 0 5 0\n  Direction 0 -1 0\n }\n"
-        " { Light\n  Name \"Sun\"\n  Direction 0 -1 0\n }\n"
-        " { Object\n  Name \"Ground\"\n  Shape \"plane\"\n  Size 100 1 100\n  Surface \"Broken\"\n "
-        "}\n"
-        " { Surface\n  Name \"Broken\"\n"
-        "  { Node\n   Name \"Probe\"\n   Server \"TestNode\"\n  }\n"
-        "  { Node\n   Name \"One\"\n   Host \"Constant\"\n   Type \"integer\"\n   Value 1\n  }\n"
-        "  Connect \"One\" \"Value\" \"Probe\" \"Fail\"\n"
-        "  Connect \"Probe\" \"Colour\" \"Surface\" \"Colour\"\n }\n}\n";
-    const host::RenderReport report = renderText(host, module, scene);
+    const host::RenderReport report = renderText(host, module, brokenProbeScene());
     ASSERT_EQ(report.frames.size(), 2u) << "the render goes on through every frame";
     for (const host::RenderedFrame& frame : report.frames) {
         EXPECT_EQ(frame.markedPixels, 24u);
@@ -355,16 +358,7 @@ TEST(PixelTraceTest, ASampleShadedAloneHasTheFramesValue) {
 TEST(PixelTraceTest, AFailedSampleIsToldWithItsNode) {
     host::Host host;
     const host::LoadedModule& module = host.load(test::testModule());
-    const std::string scene =
-        "QSCN 1\n{ Scene\n Frames 0 0 1\n FrameSize 6 4\n"
-        " { Camera\n  Name \"Camera\"\n  Position 0 5 0\n  Direction 0 -1 0\n }\n"
-        " { Object\n  Name \"Ground\"\n  Shape \"plane\"\n  Size 100 1 100\n  Surface \"Broken\"\n "
-        "}\n"
-        " { Surface\n  Name \"Broken\"\n"
-        "  { Node\n   Name \"Probe\"\n   Server \"TestNode\"\n  }\n"
-        "  { Node\n   Name \"One\"\n   Host \"Constant\"\n   Type \"integer\"\n   Value 1\n  }\n"
-        "  Connect \"One\" \"Value\" \"Probe\" \"Fail\"\n"
-        "  Connect \"Probe\" \"Colour\" \"Surface\" \"Colour\"\n }\n}\n";
+    const std::string scene = brokenProbeScene();
     host::RenderSession session(host, module, bytesOf(scene), "test.qscn");
     const host::PixelTrace traced = session.tracePixel({}, 2, 1, 0);
     EXPECT_TRUE(traced.trace.failed);
