@@ -11,7 +11,8 @@ DEMO_DIR := build/demo
 demo: release
 	@set -e; for flavour in windows mac; do \
 	  echo "== the $$flavour flavour"; \
-	  ./build/release/bin/quarnhost demo --flavour $$flavour -o $(DEMO_DIR)/$$flavour; \
+	  ./build/release/bin/quarnhost demo --flavour $$flavour -o $(DEMO_DIR)/$$flavour \
+	    --settings $(DEMO_DIR)/settings; \
 	done; \
 	echo "The demo's frames are in $(DEMO_DIR)/windows and $(DEMO_DIR)/mac"
 

@@ -1,9 +1,13 @@
 // The benchmark program of make bench: every benchmark, Google Benchmark's own report (and
-// JSON with --benchmark_out), then the table of figures with their goals.
+// JSON with --benchmark_out), then the table of figures with their goals. With
+// --render-timeline=plane (or demo) it prints the render threads' timeline instead.
 #include <benchmark/benchmark.h>
 
 #include "bench/figures.h"
 #include "bench/node_bench.h"
+#include "bench/render_timeline.h"
+
+#include <cstring>
 
 namespace {
 
@@ -57,6 +61,11 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    // --render-timeline=plane|demo: the render threads' timeline instead of the benchmarks.
+    constexpr const char* timeline = "--render-timeline=";
+    if (argc == 2 && std::strncmp(argv[1], timeline, std::strlen(timeline)) == 0) {
+        return quarn::bench::printRenderTimeline(argv[1] + std::strlen(timeline));
+    }
     quarn::bench::registerNodeBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

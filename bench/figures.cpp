@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "bench/growth.h"
 #include "bench/node_setups.h"
 
 namespace quarn::bench {
@@ -76,9 +77,36 @@ public:
         add(name, value, "", true, goal, availability);
     }
 
+    // How a cost grows with the work: the larger case's time and peak memory against the
+    // smallest case's, each at most linearGrowth times the work's ratio.
+    void growth(const std::string& name, const std::string& large, const std::string& small,
+                double work) {
+        const double goal = linearGrowth * work;
+        ratio(name + ": time", large, small, true, goal);
+        Availability availability = availabilityOf({large, small});
+        double value = 0.0;
+        if (availability == Availability::measured) {
+            const double smallPeak = counterOf(small, peakCounter);
+            const double largePeak = counterOf(large, peakCounter);
+            if (smallPeak <= 0.0 || largePeak < 0.0) {
+                availability = Availability::failed;
+            } else {
+                value = largePeak / smallPeak;
+            }
+        }
+        add(name + ": peak memory", value, "x", true, goal, availability);
+    }
+
     std::vector<Figure> figures;
 
 private:
+    // A counter of a benchmark found measured; -1 when it has none.
+    double counterOf(const std::string& name, const std::string& counterName) const {
+        const auto& counters = measuredOf(name).counters;
+        const auto found = counters.find(counterName);
+        return found != counters.end() ? found->second : -1.0;
+    }
+
     // What a benchmark measured, once availabilityOf() has found it measured.
     const Measured& measuredOf(const std::string& name) const { return m_results.at(name); }
 
@@ -127,10 +155,14 @@ std::vector<Figure> figuresOf(const Results& results) {
                "cache/consumers/with", false, 3.5);
     for (const char* form : {"object", "scene"}) {
         const std::string prefix = std::string("forms/") + form;
-        make.ratio(std::string(form) + " form: load 10x blocks / 1x", prefix + "/load/10",
-                   prefix + "/load/1", true, 11.0);
-        make.ratio(std::string(form) + " form: save 10x blocks / 1x", prefix + "/save/10",
-                   prefix + "/save/1", true, 11.0);
+        for (const char* step : {"load", "save"}) {
+            for (const int times : {10, 100}) {
+                make.growth(std::string(form) + " form: " + step + " " + std::to_string(times) +
+                                "x blocks / 1x",
+                            prefix + "/" + step + "/" + std::to_string(times),
+                            prefix + "/" + step + "/1", times);
+            }
+        }
         make.ratio(std::string(form) + " form: skip unknown / read", prefix + "/skip/10",
                    prefix + "/load/10", true, 1.0);
     }
@@ -151,6 +183,34 @@ std::vector<Figure> figuresOf(const Results& results) {
     make.ratio("Render: demo frame without the Cache / with it",
                "render/demo/without-cache/real_time", "render/demo/threads/1/real_time", false,
                1.0);
+    // Growth of the renderer's cost: each case against the smallest of its kind.
+    struct Growth {
+        const char* name;
+        const char* benchmark;
+        long smallest;
+        std::initializer_list<long> larger;
+    };
+    for (const Growth& growth :
+         {Growth{"Render growth: pixels", "growth/pixels", 1, {4, 16}},
+          Growth{"Render growth: samples per pixel", "growth/samples", 1, {4, 16}},
+          Growth{"Render growth: frames", "growth/frames", 1, {10, 100}},
+          Growth{"Render growth: mesh triangles",
+                 "growth/triangles",
+                 1000,
+                 {10000, 100000, 1000000}}}) {
+        const std::string small =
+            std::string(growth.benchmark) + "/" + std::to_string(growth.smallest) + "/real_time";
+        for (const long large : growth.larger) {
+            const long work = large / growth.smallest;
+            make.growth(std::string(growth.name) + " " + std::to_string(work) + "x",
+                        std::string(growth.benchmark) + "/" + std::to_string(large) + "/real_time",
+                        small, static_cast<double>(work));
+        }
+    }
+    for (const int nodes : {10, 100}) {
+        make.growth("Node chain: " + std::to_string(nodes) + " nodes / 1",
+                    "growth/chain/" + std::to_string(nodes), "growth/chain/1", nodes);
+    }
     return make.figures;
 }
 

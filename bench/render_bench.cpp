@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/render_scenes.h"
 #include "host/io/data_file.h"
 #include "host/render/render_pass.h"
 #include "host/render/renderer.h"
@@ -22,11 +23,6 @@ namespace {
 
 constexpr int width = 640;
 constexpr int height = 360;
-
-std::string demoText() {
-    const host::io::Bytes bytes = host::io::readFile(QUARN_EXAMPLES_DIR "/demo.qscn");
-    return {bytes.begin(), bytes.end()};
-}
 
 // The demo's surfaces with every Cache taken out: what fed a Cache's input feeds, in its
 // place, whatever read the Cache's output of the same name. Built from the parsed scene, so the
@@ -70,17 +66,6 @@ int takeOutCaches(host::Scene& scene) {
     return taken;
 }
 
-// A plane filling the frame, lit by one light; its colour from colourNodes.
-std::string plane(const std::string& colourNodes) {
-    return "QSCN 1\n{ Scene\n Frames 1 1 1\n"
-           " { Camera\n  Name \"Camera\"\n  Position 0 5 0\n  Direction 0 -1 0\n }\n"
-           " { Light\n  Name \"Sun\"\n  Direction 0.2 -1 0.1\n }\n"
-           " { Object\n  Name \"Ground\"\n  Shape \"plane\"\n  Size 100 1 100\n"
-           "  Surface \"Paint\"\n }\n"
-           " { Surface\n  Name \"Paint\"\n" +
-           colourNodes + " }\n}\n";
-}
-
 // The Colour Booster doubling a constant colour, against the doubled colour as a constant.
 const std::string throughModule =
     plane("  { Node\n   Name \"Red\"\n   Host \"Constant\"\n   Type \"colour\"\n"
@@ -90,10 +75,7 @@ const std::string throughModule =
           "      Value 2\n     }\n    }\n   }\n  }\n"
           "  Connect \"Red\" \"Value\" \"Booster\" \"Colour\"\n"
           "  Connect \"Booster\" \"Colour\" \"Surface\" \"Colour\"\n");
-const std::string byHost =
-    plane("  { Node\n   Name \"Red\"\n   Host \"Constant\"\n   Type \"colour\"\n"
-          "   Value 0.8 0.4 0.2\n  }\n"
-          "  Connect \"Red\" \"Value\" \"Surface\" \"Colour\"\n");
+const std::string byHost = plainPlane();
 
 // How a benchmark changes the scene after reading it.
 enum class Variant { AsIs, WithoutCache };

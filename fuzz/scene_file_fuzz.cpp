@@ -1,10 +1,12 @@
-// Scene files: any bytes are read or refused with a message, never a fault; a scene that was
-// read is written and reads back to the same text.
+// Scene files: any bytes are read or refused with a message, never a fault; the item names in
+// a read scene's node settings are checked without one; a scene that was read is written and
+// reads back to the same text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 
+#include "host/scene/item_references.h"
 #include "host/scene/scene.h"
 #include "host/scene/scene_file.h"
 #include "host/scene/scene_writer.h"
@@ -16,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const quarn::host::SceneFileError&) {
         return 0;
     }
+    static_cast<void>(quarn::host::unresolvedItemNames(scene, "fuzz.qscn"));
     const auto written = quarn::host::writeScene(scene);
     quarn::host::Scene again;
     try {

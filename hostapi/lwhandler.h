@@ -11,7 +11,8 @@ extern "C" {
 struct st_LWLoadState;
 struct st_LWSaveState;
 
-/* Instance table: filled by the activation of every server. */
+/* Instance table: filled by the activation of every server.
+ * Owner: the host allocates it, the activation fills it; it lives as long as what was activated. */
 typedef struct st_LWInstanceFuncs {
     void* priv;
     LWInstance (*create)(void* priv, void* context, LWError* error);
@@ -23,13 +24,15 @@ typedef struct st_LWInstanceFuncs {
 } LWInstanceFuncs;
 
 /* Item table: the scene items an instance uses, and their renumbering. The ID pairs of
- * changeID are (old, new), closed by a pair whose old ID is null. */
+ * changeID are (old, new), closed by a pair whose old ID is null.
+ * Owner: the host allocates it, the activation fills it; it lives as long as what was activated. */
 typedef struct st_LWItemFuncs {
     const LWItemID* (*useItems)(LWInstance instance);
     void (*changeID)(LWInstance instance, const LWItemID* idPairs);
 } LWItemFuncs;
 
-/* Render table: render start and end, and the move to a new time. */
+/* Render table: render start and end, and the move to a new time.
+ * Owner: the host allocates it, the activation fills it; it lives as long as what was activated. */
 typedef struct st_LWRenderFuncs {
     LWError (*init)(LWInstance instance, int renderMode);
     void (*cleanup)(LWInstance instance);

@@ -41,7 +41,8 @@ enum {
     LWEVENT_NOTIFY_LAST = 280
 };
 
-/* What an event hands a master. data is the host's own and means nothing to the master. */
+/* What an event hands a master. data is the host's own and means nothing to the master.
+ * Owner: the host, record and event data alike; both are valid during the event call only. */
 typedef struct st_LWMasterAccess {
     int eventCode;
     void* eventData;
@@ -51,7 +52,8 @@ typedef struct st_LWMasterAccess {
 typedef double LWMasterEventFunc(LWInstance instance, const LWMasterAccess* access);
 typedef unsigned int LWMasterFlagsFunc(LWInstance instance);
 
-/* Local record of a "MasterHandler" activation. Either table may be absent (null). */
+/* Local record of a "MasterHandler" activation. Either table may be absent (null).
+ * Owner: the host allocates it, the activation fills it; it lives as long as the host's master. */
 typedef struct st_LWMasterHandler {
     LWInstanceFuncs* inst;
     LWItemFuncs* item;

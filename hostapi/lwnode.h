@@ -73,7 +73,9 @@ typedef struct st_LWNodalAccess {
 } LWNodalAccess;
 
 /* The activation record of "NodeHandler", version 1: the three instance tables and the node
- * callbacks. */
+ * callbacks.
+ * A null table pointer: the host wants none of that table.
+ * Owner: the host allocates it, the activation fills it; it lives as long as the host's node. */
 typedef struct st_LWNodeHandler1 {
     LWInstanceFuncs* inst;
     LWItemFuncs* item;
@@ -83,7 +85,8 @@ typedef struct st_LWNodeHandler1 {
     void (*customPreview)(LWInstance instance, int width, int height);
 } LWNodeHandler1;
 
-/* Version 2 adds the flags callback at the end. */
+/* Version 2 adds the flags callback at the end.
+ * Owner: the host allocates it, the activation fills it; it lives as long as the host's node. */
 typedef struct st_LWNodeHandler {
     LWInstanceFuncs* inst;
     LWItemFuncs* item;

@@ -113,7 +113,8 @@ typedef struct st_LWXPanelFuncs {
     int (*open)(LWXPanelID panel);
 } LWXPanelFuncs;
 
-/* Local record of an interface activation. */
+/* Local record of an interface activation.
+ * Owner: the host allocates it and sets inst, the activation fills the rest; lives for one call. */
 typedef struct st_LWInterface {
     LWInstance inst;
     LWXPanelID panel;

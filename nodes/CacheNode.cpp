@@ -56,32 +56,59 @@ bool samePosition(const double (&kept)[3], const double (&asked)[3]) {
     return kept[0] == asked[0] && kept[1] == asked[1] && kept[2] == asked[2];
 }
 
-// The remembered value of the spot, evaluating the input first when the entry holds another
-// spot (or none yet).
+// Whether the entry holds the spot being asked for.
 template <class Value>
-const Value& cached(CacheNode::Entry<Value>& entry, const plx::LWNodeInput& input,
-                    LWNodalAccess* access) {
-    if (!entry.filled || entry.object != access->objectID || entry.polygon != access->polygon ||
-        !samePosition(entry.position, access->wPos)) {
-        entry.object = access->objectID;
-        entry.polygon = access->polygon;
-        entry.position[0] = access->wPos[0];
-        entry.position[1] = access->wPos[1];
-        entry.position[2] = access->wPos[2];
-        zero(entry.value);
-        input.evaluate(access, &entry.value);
-        entry.filled = true;
-    }
-    return entry.value;
+bool holds(const CacheNode::Entry<Value>& entry, const LWNodalAccess& access) {
+    return entry.filled && entry.object == access.objectID && entry.polygon == access.polygon &&
+           samePosition(entry.position, access.wPos);
 }
 
+// Evaluates the input into the entry for the spot being asked for.
 template <class Value>
-void passOn(const plx::LWNodeInput& input, const plx::LWNodeOutput& output, LWNodalAccess* access,
-            void* value) {
+void refill(CacheNode::Entry<Value>& entry, const plx::LWNodeInput& input, LWNodalAccess* access) {
+    entry.object = access->objectID;
+    entry.polygon = access->polygon;
+    entry.position[0] = access->wPos[0];
+    entry.position[1] = access->wPos[1];
+    entry.position[2] = access->wPos[2];
+    zero(entry.value);
+    input.evaluate(access, &entry.value);
+    entry.filled = true;
+}
+
+// An output the entry cannot answer: evaluating the input into the entry when it holds another
+// spot (or none yet), or without an entry (the spot is not cached), straight into the output.
+// Kept out of line, so that answering from the entry needs no stack frame of its own.
+template <class Value>
+[[gnu::noinline]] void
+answerFromInput(CacheNode::Entry<Value>* entry, const plx::LWNodeInput& input,
+                const plx::LWNodeOutput& output, LWNodalAccess* access, void* value) {
+    if (entry != nullptr) {
+        refill(*entry, input, access);
+        output.setValue(value, entry->value);
+        return;
+    }
     Value local;
     zero(local);
     input.evaluate(access, &local);
     output.setValue(value, local);
+}
+
+// Answers one output, from its entry when that holds the spot.
+template <class Value>
+void answer(CacheNode::Entry<Value>* entry, const plx::LWNodeInput& input,
+            const plx::LWNodeOutput& output, LWNodalAccess* access, void* value) {
+    if (entry != nullptr && holds(*entry, *access)) {
+        output.setValue(value, entry->value);
+    } else {
+        answerFromInput(entry, input, output, access, value);
+    }
+}
+
+template <class Value>
+CacheNode::Entry<Value>* entryOf(CacheNode::Slot* slot,
+                                 CacheNode::Entry<Value> CacheNode::Slot::*entry) {
+    return slot != nullptr ? &(slot->*entry) : nullptr;
 }
 
 } // namespace
@@ -172,10 +199,10 @@ void CacheNode::Cleanup() {
 CacheNode::Slot* CacheNode::slotOf(const LWNodalAccess& access) const {
     const int thread = access.sampleThread;
     const int depth = access.bounces;
-    // Negative numbers fail these tests too: they would index before the array.
-    if (m_cache == nullptr || m_renderMode != LWINIT_RENDER || m_passThrough ||
-        plx::LightWave::isModeller() || thread < 0 || thread >= m_threadCount || depth < 0 ||
-        depth >= m_depthCount) {
+    // Negative numbers fail these tests too: they would index before the array. In the
+    // modeller Init makes no cache, so a cache here is a render's.
+    if (m_cache == nullptr || m_renderMode != LWINIT_RENDER || m_passThrough || thread < 0 ||
+        thread >= m_threadCount || depth < 0 || depth >= m_depthCount) {
         return nullptr;
     }
     const std::size_t index =
@@ -188,31 +215,17 @@ void CacheNode::Evaluate(LWNodalAccess* access, void* output, void* value) {
     if (access == nullptr) {
         return;
     }
-    if (Slot* slot = slotOf(*access)) {
-        if (m_materialOut->is(output)) {
-            m_materialOut->setValue(value, cached(slot->material, *m_materialIn, access));
-        } else if (m_scalarOut->is(output)) {
-            m_scalarOut->setValue(value, cached(slot->scalar, *m_scalarIn, access));
-        } else if (m_colourOut->is(output)) {
-            m_colourOut->setValue(value, cached(slot->colour, *m_colourIn, access));
-        } else if (m_vectorOut->is(output)) {
-            m_vectorOut->setValue(value, cached(slot->vector, *m_vectorIn, access));
-        } else if (m_integerOut->is(output)) {
-            const int integer = cached(slot->integer, *m_integerIn, access);
-            m_integerOut->setValue(value, integer);
-        }
-        return;
-    }
+    Slot* slot = slotOf(*access);
     if (m_materialOut->is(output)) {
-        passOn<LWNodalMaterial>(*m_materialIn, *m_materialOut, access, value);
+        answer(entryOf(slot, &Slot::material), *m_materialIn, *m_materialOut, access, value);
     } else if (m_scalarOut->is(output)) {
-        passOn<double>(*m_scalarIn, *m_scalarOut, access, value);
+        answer(entryOf(slot, &Slot::scalar), *m_scalarIn, *m_scalarOut, access, value);
     } else if (m_colourOut->is(output)) {
-        passOn<double[3]>(*m_colourIn, *m_colourOut, access, value);
+        answer(entryOf(slot, &Slot::colour), *m_colourIn, *m_colourOut, access, value);
     } else if (m_vectorOut->is(output)) {
-        passOn<double[3]>(*m_vectorIn, *m_vectorOut, access, value);
+        answer(entryOf(slot, &Slot::vector), *m_vectorIn, *m_vectorOut, access, value);
     } else if (m_integerOut->is(output)) {
-        passOn<int>(*m_integerIn, *m_integerOut, access, value);
+        answer(entryOf(slot, &Slot::integer), *m_integerIn, *m_integerOut, access, value);
     }
 }
 

@@ -38,12 +38,14 @@ void ExSpotInfo::Evaluate(LWNodalAccess* access, void* output, void* value) {
     if (access == nullptr) {
         return;
     }
-    if (m_objectOut->is(output)) {
+    // The polygon number first: it changes from spot to spot, so it is the output networks
+    // read most, and the first comparison is the only one it pays.
+    if (m_polygonOut->is(output)) {
+        m_polygonOut->setValue(value, access->polygonIndex);
+    } else if (m_objectOut->is(output)) {
         m_objectOut->setValue(value, idNumber(access->objectID));
     } else if (m_sourceOut->is(output)) {
         m_sourceOut->setValue(value, idNumber(access->sourceID));
-    } else if (m_polygonOut->is(output)) {
-        m_polygonOut->setValue(value, access->polygonIndex);
     }
 }
 

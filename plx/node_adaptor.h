@@ -50,8 +50,11 @@ public:
     static void evaluate(LWInstance instance, LWNodalAccess* access, NodeOutputID output,
                          NodeValue value) {
         guardReported("An exception occured in NodeHandler::evaluate():", [&] {
+            // Every instance is made as a T (InstanceAdaptor<T>::Create), so T's own Evaluate
+            // is the one a virtual call would reach: called directly, it needs no look-up in
+            // the virtual table and can be inlined here.
             if (T* node = instanceObject<T>(instance)) {
-                node->Evaluate(access, output, value);
+                node->T::Evaluate(access, output, value);
             }
         });
     }

@@ -15,6 +15,7 @@ requirements=(
   "libbenchmark-dev|file:/usr/include/benchmark/benchmark.h|native"
   "libembree-dev|file:/usr/include/embree3/rtcore.h|native"
   "libtinyobjloader-dev|file:/usr/include/tiny_obj_loader.h|native"
+  "libopenexr-dev|file:/usr/include/OpenEXR/ImfRgbaFile.h|native"
   "binutils|cmd:nm|native"
   "python3|file:/usr/bin/python3|native"
   "g++-mingw-w64-x86-64|cmd:x86_64-w64-mingw32-g++-posix|windows"

@@ -46,7 +46,8 @@ render() {
 
 # panel FLAVOUR SERVER: the server's panel, drawn as the host shows it.
 panel() {
-    "$quarnhost" panel "$modules/QuarnTools-$1.so" "$2" -o "$work/panels/$2.png" >/dev/null
+    "$quarnhost" panel "$modules/QuarnTools-$1.so" "$2" -o "$work/panels/$2.png" \
+        --settings "$work/settings" >/dev/null
     put "$work/panels/$2.png" "panel-$2.png"
 }
 

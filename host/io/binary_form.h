@@ -36,6 +36,7 @@ public:
     void endBlock() override;
     int depth() const override { return static_cast<int>(m_open.size()); }
     std::string describeValues() const override;
+    std::size_t strayBytes() const override { return m_stray; }
 
 private:
     struct Header {
@@ -57,6 +58,7 @@ private:
     std::vector<std::uint8_t> m_data;
     std::size_t m_pos = sizeof objectMagic;
     std::vector<Open> m_open;
+    std::size_t m_stray = 0;
 };
 
 class BinaryWriter final : public BlockWriter {

@@ -161,6 +161,7 @@ LWID BinaryReader::findBlock(const LWBlockIdent* ids) {
 std::optional<BlockInfo> BinaryReader::nextBlock() {
     auto header = peekHeader();
     if (!header) {
+        m_stray = available();
         m_pos = std::max(m_pos, limit());
         return std::nullopt;
     }

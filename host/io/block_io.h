@@ -30,9 +30,11 @@ struct BlockInfo {
     LWID id = 0;      // 0 when the form does not carry it (a text token the host does not know)
     std::string name; // the token in text; empty in the object form
     bool leaf = true;
-    std::size_t size = 0;   // payload bytes (object form) or values (text form)
-    bool truncated = false; // the block claims more than its enclosing block or the data holds
-    int line = 0;           // where the block begins in a text file; 0 in the object form
+    std::size_t size = 0; // payload bytes (object form) or values (text form)
+    // The block claims more than its enclosing block or the data holds (object form), or its
+    // closing brace never comes (scene form).
+    bool truncated = false;
+    int line = 0; // where the block begins in a text file; 0 in the object form
 };
 
 // Reads never pass the end of the current block or of the data: a short count leaves the rest
@@ -59,6 +61,9 @@ public:
     virtual int depth() const = 0;
     // What the current block holds from the current position, as dump shows it.
     virtual std::string describeValues() const = 0;
+    // After nextBlock found no more blocks: the bytes it passed over at the end of the
+    // enclosing block, too few for a block header (a file cut inside a header).
+    virtual std::size_t strayBytes() const { return 0; }
 };
 
 // Writers keep whatever they are given; misuse (an end without a begin) is ignored.

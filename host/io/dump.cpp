@@ -36,26 +36,37 @@ std::string label(const BlockInfo& block) {
     return text;
 }
 
+// The start of a line at a level of nesting (0 at the top).
+std::string indent(int level) {
+    std::string text(static_cast<std::size_t>(2 * std::clamp(level, 0, deepestIndent)), ' ');
+    if (level > deepestIndent) {
+        text += "(depth " + std::to_string(level) + ") ";
+    }
+    return text;
+}
+
 } // namespace
 
-void dumpBlocks(std::span<const std::uint8_t> data, std::ostream& out) {
+bool dumpBlocks(std::span<const std::uint8_t> data, std::ostream& out) {
     auto reader = openReader(data);
     out << formName(reader->form()) << " form\n";
+    bool whole = true;
     for (;;) {
         auto block = reader->nextBlock();
         if (!block) {
+            if (const std::size_t stray = reader->strayBytes(); stray > 0) {
+                whole = false;
+                out << indent(reader->depth()) << "(cut short: " << stray
+                    << (stray == 1 ? " byte" : " bytes")
+                    << " left over, too few for a block header)\n";
+            }
             if (reader->depth() == 0) {
                 break;
             }
             reader->endBlock();
             continue;
         }
-        const int level = reader->depth() - 1;
-        std::string line(static_cast<std::size_t>(2 * std::min(level, deepestIndent)), ' ');
-        if (level > deepestIndent) {
-            line += "(depth " + std::to_string(level) + ") ";
-        }
-        line += label(*block);
+        std::string line = indent(reader->depth() - 1) + label(*block);
         const std::string values = reader->describeValues();
         if (!values.empty()) {
             line += "  " + values;
@@ -63,13 +74,17 @@ void dumpBlocks(std::span<const std::uint8_t> data, std::ostream& out) {
             line += reader->form() == Form::Object ? "  0 bytes" : "  (no values)";
         }
         if (block->truncated) {
-            line += "  (cut short: the block claims more than the data holds)";
+            whole = false;
+            line += reader->form() == Form::Object
+                        ? "  (cut short: the block claims more than the data holds)"
+                        : "  (cut short: its closing brace never comes)";
         }
         out << line << '\n';
         if (block->leaf) {
             reader->endBlock();
         }
     }
+    return whole;
 }
 
 } // namespace quarn::host::io

@@ -9,7 +9,8 @@
 namespace quarn::host::io {
 
 // Prints one line per block: identifier, token where known, and for a leaf its size and the
-// values that can be shown. Throws FormatError for data of neither form.
-void dumpBlocks(std::span<const std::uint8_t> data, std::ostream& out);
+// values that can be shown; every cut is marked where it is. Answers whether the file was
+// whole (no block cut short, no bytes left over). Throws FormatError for data of neither form.
+bool dumpBlocks(std::span<const std::uint8_t> data, std::ostream& out);
 
 } // namespace quarn::host::io

@@ -54,7 +54,8 @@ private:
         bool leaf;
         std::vector<Value> values;
         std::vector<std::size_t> children;
-        int line; // where the block begins, counting from 1
+        int line;           // where the block begins, counting from 1
+        bool closed = true; // false for a block whose closing brace never came
     };
     struct Open {
         std::size_t node;

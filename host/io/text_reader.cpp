@@ -108,7 +108,7 @@ TextReader::TextReader(std::span<const std::uint8_t> data) {
 }
 
 void TextReader::parse(std::string_view text) {
-    m_nodes.push_back(Node{{}, false, {}, {}, 0});
+    m_nodes.push_back(Node{{}, false, {}, {}, 0, true});
     std::vector<std::size_t> path{0};
     bool first = true;
     int lineNumber = 0;
@@ -138,6 +138,7 @@ void TextReader::parse(std::string_view text) {
         Node& current = m_nodes[path.back()];
         if (line.front() == '}') {
             if (path.size() > 1) {
+                m_nodes[path.back()].closed = true;
                 path.pop_back();
             }
             continue;
@@ -155,12 +156,14 @@ void TextReader::parse(std::string_view text) {
             current.values.insert(current.values.end(), values.begin(), values.end());
             continue;
         }
-        Node node{named ? values.front().text : std::string(), !container, {}, {}, lineNumber};
+        Node node{
+            named ? values.front().text : std::string(), !container, {}, {}, lineNumber, true};
         node.values.assign(values.begin() + (named ? 1 : 0), values.end());
         const std::size_t index = m_nodes.size();
         m_nodes.push_back(std::move(node));
         m_nodes[path.back()].children.push_back(index);
         if (container) {
+            m_nodes[index].closed = false;
             path.push_back(index);
         }
     }
@@ -265,8 +268,12 @@ std::optional<BlockInfo> TextReader::nextBlock() {
     const std::size_t child = children[open.nextChild++];
     const Node& node = m_nodes[child];
     enter(child);
-    return BlockInfo{
-        hexName(node.name).value_or(0), node.name, node.leaf, node.values.size(), false, node.line};
+    return BlockInfo{hexName(node.name).value_or(0),
+                     node.name,
+                     node.leaf,
+                     node.values.size(),
+                     !node.closed,
+                     node.line};
 }
 
 void TextReader::endBlock() {

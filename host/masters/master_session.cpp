@@ -70,7 +70,11 @@ void MasterSession::playClassic(LWPanelDriver& user, const std::vector<MasterSte
             user.click(step.text);
             report.actions.push_back("clicked '" + step.text + "'");
         } else if (step.kind == MasterStep::Kind::Choose) {
-            user.chooseFile(step.text, step.path);
+            if (m_chooseFile) {
+                m_chooseFile(user, step.text, step.path);
+            } else {
+                user.chooseFile(step.text, step.path);
+            }
             report.actions.push_back("chose '" + step.path + "' in '" + step.text + "'");
         }
     }

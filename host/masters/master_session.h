@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -73,6 +74,12 @@ public:
     MasterRunReport run(const std::vector<MasterStep>& steps, bool openOptions,
                         const std::string& imagePath);
 
+    // How a file is chosen in a file button: the driver's own choice unless set (a caller may
+    // check what the module wrote there).
+    using FileChooser =
+        std::function<void(LWPanelDriver& user, const std::string& label, const std::string& path)>;
+    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+
 private:
     MasterEventReport send(const MasterStep& step);
     void playClassic(LWPanelDriver& user, const std::vector<MasterStep>& steps,
@@ -85,6 +92,7 @@ private:
     XPanelService& m_xpanels;
     MasterInstance* m_master;
     PlatformRecord m_since;
+    FileChooser m_chooseFile;
 };
 
 } // namespace quarn::host

@@ -25,8 +25,8 @@ Node& makeConstant(NodeGraph& graph, HostNodeSettings& settings) {
     const std::optional<std::string> typeName = settings.word("Type");
     const std::optional<ConnectionType> type = constantType(typeName.value_or(""));
     if (!type) {
-        settings.fail(
-            "\"Type\" is \"scalar\", \"colour\", \"vector\", \"integer\" or \"material\"");
+        settings.failAt(
+            "Type", "\"Type\" is \"scalar\", \"colour\", \"vector\", \"integer\" or \"material\"");
     }
     const std::vector<double> numbers = settings.all("Value").value_or(std::vector<double>{});
     ConnectorValue value(*type);
@@ -35,14 +35,14 @@ Node& makeConstant(NodeGraph& graph, HostNodeSettings& settings) {
                                    ? 1
                                    : 3;
     if (numbers.size() != wanted) {
-        settings.fail("\"Value\" takes " + std::to_string(wanted) + " number" +
-                      (wanted == 1 ? "" : "s") + " for this type");
+        settings.failAt("Value", "\"Value\" takes " + std::to_string(wanted) + " number" +
+                                     (wanted == 1 ? "" : "s") + " for this type");
     }
     if (*type == LW_CONNECTION_INTEGER) {
         // From -2^31 to 2^31 - 1: the range is not symmetric.
         if (!(numbers[0] >= -2147483648.0 && numbers[0] <= 2147483647.0) ||
             numbers[0] != std::floor(numbers[0])) {
-            settings.fail("an integer \"Value\" is a whole number within 32 bits");
+            settings.failAt("Value", "an integer \"Value\" is a whole number within 32 bits");
         }
         value.integer = static_cast<int>(numbers[0]);
     } else {
@@ -60,7 +60,7 @@ Node& makeSpotInfo(NodeGraph& graph, HostNodeSettings& settings) {
 int axisOf(HostNodeSettings& settings) {
     const std::string axis = settings.word("Axis").value_or("y");
     if (axis != "x" && axis != "y" && axis != "z") {
-        settings.fail("\"Axis\" is \"x\", \"y\" or \"z\"");
+        settings.failAt("Axis", "\"Axis\" is \"x\", \"y\" or \"z\"");
     }
     return axis[0] - 'x';
 }
@@ -81,7 +81,7 @@ Node& makeNoise(NodeGraph& graph, HostNodeSettings& settings) {
     noise.scale = settings.number("Scale").value_or(noise.scale);
     const double octaves = settings.number("Octaves").value_or(noise.octaves);
     if (!(octaves >= 1 && octaves <= 16) || octaves != std::floor(octaves)) {
-        settings.fail("\"Octaves\" is a whole number from 1 to 16");
+        settings.failAt("Octaves", "\"Octaves\" is a whole number from 1 to 16");
     }
     noise.octaves = static_cast<int>(octaves);
     noise.colourA = settings.numbers<3>("ColourA").value_or(noise.colourA);
@@ -110,8 +110,8 @@ constexpr std::array<HostNodeKind, 4> kinds{{
 
 } // namespace
 
-HostNodeSettings::HostNodeSettings(const NodeDescription& node, const std::string& where)
-    : m_node(node), m_where(where) {}
+HostNodeSettings::HostNodeSettings(const NodeDescription& node, const std::string& source)
+    : m_node(node), m_source(source) {}
 
 std::optional<double> HostNodeSettings::number(const std::string& entry) {
     const auto values = numbers<1>(entry);
@@ -122,6 +122,11 @@ std::optional<std::string> HostNodeSettings::word(const std::string& entry) {
     const auto found = std::find_if(m_node.words.begin(), m_node.words.end(),
                                     [&](const auto& given) { return given.first == entry; });
     if (found == m_node.words.end()) {
+        const auto numbers = std::find_if(m_node.values.begin(), m_node.values.end(),
+                                          [&](const auto& given) { return given.first == entry; });
+        if (numbers != m_node.values.end()) {
+            failAt(entry, "\"" + entry + "\" expects a word, got numbers");
+        }
         return std::nullopt;
     }
     m_used.push_back(entry);
@@ -132,6 +137,11 @@ std::optional<std::vector<double>> HostNodeSettings::all(const std::string& entr
     const auto found = std::find_if(m_node.values.begin(), m_node.values.end(),
                                     [&](const auto& given) { return given.first == entry; });
     if (found == m_node.values.end()) {
+        const auto word = std::find_if(m_node.words.begin(), m_node.words.end(),
+                                       [&](const auto& given) { return given.first == entry; });
+        if (word != m_node.words.end()) {
+            failAt(entry, "\"" + entry + "\" expects a number, got \"" + word->second + "\"");
+        }
         return std::nullopt;
     }
     m_used.push_back(entry);
@@ -149,12 +159,23 @@ void HostNodeSettings::finish() const {
 
 void HostNodeSettings::check(const std::string& entry) const {
     if (std::find(m_used.begin(), m_used.end(), entry) == m_used.end()) {
-        fail("\"" + entry + "\" is not one of its settings");
+        failAt(entry, "\"" + entry + "\" is not one of its settings");
     }
 }
 
 void HostNodeSettings::fail(const std::string& what) const {
-    throw HostNodeError(m_where + ": the " + m_node.hostKind + " node \"" + m_node.name +
+    failAtLine(m_node.line, what);
+}
+
+void HostNodeSettings::failAt(const std::string& entry, const std::string& what) const {
+    const auto found = std::find_if(m_node.entryLines.begin(), m_node.entryLines.end(),
+                                    [&](const auto& given) { return given.first == entry; });
+    failAtLine(found != m_node.entryLines.end() ? found->second : m_node.line, what);
+}
+
+void HostNodeSettings::failAtLine(int line, const std::string& what) const {
+    const std::string where = line > 0 ? m_source + ":" + std::to_string(line) : m_source;
+    throw HostNodeError(where + ": the " + m_node.hostKind + " node \"" + m_node.name +
                         "\": " + what);
 }
 

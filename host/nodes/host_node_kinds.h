@@ -27,8 +27,8 @@ public:
 // over at finish() is a fault.
 class HostNodeSettings {
 public:
-    // where names the place for faults ("file:line").
-    HostNodeSettings(const NodeDescription& node, const std::string& where);
+    // source names the scene file for faults, which point at the node's line or the entry's.
+    HostNodeSettings(const NodeDescription& node, const std::string& source);
 
     template <std::size_t N>
     std::optional<std::array<double, N>> numbers(const std::string& entry) {
@@ -37,7 +37,8 @@ public:
             return std::nullopt;
         }
         if (values->size() != N) {
-            fail("\"" + entry + "\" takes " + std::to_string(N) + " number" + (N == 1 ? "" : "s"));
+            failAt(entry, "\"" + entry + "\" takes " + std::to_string(N) + " number" +
+                              (N == 1 ? "" : "s") + ", got " + std::to_string(values->size()));
         }
         std::array<double, N> result{};
         std::copy(values->begin(), values->end(), result.begin());
@@ -49,14 +50,17 @@ public:
     // Every entry was one the node knows.
     void finish() const;
     [[noreturn]] void fail(const std::string& what) const;
+    // The same, pointing at the line of one of the node's entries.
+    [[noreturn]] void failAt(const std::string& entry, const std::string& what) const;
 
     const std::string& name() const;
 
 private:
     void check(const std::string& entry) const;
+    [[noreturn]] void failAtLine(int line, const std::string& what) const;
 
     const NodeDescription& m_node;
-    std::string m_where;
+    std::string m_source;
     std::vector<std::string> m_used;
 };
 

@@ -21,6 +21,8 @@ struct NodeDescription {
     std::vector<std::pair<std::string, std::vector<double>>> values;
     // Host nodes' settings that are words ("Type" "colour" of a constant, "Axis" "y").
     std::vector<std::pair<std::string, std::string>> words;
+    // The line of each host node's setting, to point a fault at the entry itself.
+    std::vector<std::pair<std::string, int>> entryLines;
     // Module nodes: their saved blocks, as a file of the scene form ("QSCN 1" and the blocks
     // the node itself writes); empty when the scene gives none.
     std::vector<std::uint8_t> settings;

@@ -13,6 +13,8 @@
 namespace quarn::host {
 
 enum class FrameEncoding { Display, Linear };
+// The file a frame is written to: an 8-bit PNG of its encoding, or linear half-float OpenEXR.
+enum class FrameFormat { Png, Exr };
 
 // The colour a written frame shows where a pixel's shading failed.
 inline constexpr std::array<double, 3> markedColour{1.0, 0.0, 1.0};

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "host/core/server_names.h"
 #include "host/io/block_paths.h"
 #include "host/io/data_file.h"
 #include "host/io/text_form.h"
@@ -13,8 +14,8 @@ namespace quarn::host {
 
 namespace {
 
-Node& makeHostNode(NodeGraph& graph, const NodeDescription& node, const std::string& where) {
-    HostNodeSettings settings(node, where);
+Node& makeHostNode(NodeGraph& graph, const NodeDescription& node, const std::string& source) {
+    HostNodeSettings settings(node, source);
     try {
         const HostNodeKind* kind = findHostNodeKind(node.hostKind);
         if (kind == nullptr) {
@@ -31,7 +32,8 @@ ModuleNode& createModuleNode(NodeGraph& graph, const LoadedModule& module,
     try {
         return graph.create(module, description.server);
     } catch (const std::out_of_range&) {
-        throw SurfaceError(where + ": the module has no node \"" + description.server + "\"");
+        throw SurfaceError(where + ": the module " +
+                           noSuchServer(module, description.server, LW_NODE_HANDLER_CLASS));
     } catch (const CreationRefused& refused) {
         throw SurfaceError(where + ": \"" + description.server +
                            "\" refused creation: " + refused.what());
@@ -126,7 +128,7 @@ void SurfaceNetwork::build(const LoadedModule& module, const SurfaceDescription&
     for (const NodeDescription& description : surface.nodes) {
         const std::string where = at(source, description.line);
         Node& node = description.server.empty()
-                         ? makeHostNode(graph, description, where)
+                         ? makeHostNode(graph, description, source)
                          : createModuleNode(graph, module, description, where);
         // Kept at once, so that a failure from here on takes the node out again.
         m_nodes.push_back(&node);

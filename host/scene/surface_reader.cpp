@@ -30,6 +30,7 @@ void readHostSetting(EntryReader& reader, const io::BlockInfo& block, NodeDescri
     if (!block.leaf) {
         reader.fail("\"" + block.name + "\" is not part of a node");
     }
+    node.entryLines.emplace_back(block.name, reader.line());
     if (reader.nextIsNumber()) {
         node.values.emplace_back(block.name, reader.allNumbers(block));
     } else if (block.size == 1) {

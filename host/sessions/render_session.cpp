@@ -13,10 +13,12 @@
 #include "host/io/data_file.h"
 #include "host/masters/master_service.h"
 #include "host/nodes/node_graph.h"
+#include "host/render/exr_file.h"
 #include "host/render/frame_encoding.h"
 #include "host/render/render_pass.h"
 #include "host/render/surface_network.h"
 #include "host/run/host.h"
+#include "host/scene/item_references.h"
 #include "host/scene/scene.h"
 #include "host/scene/scene_file.h"
 #include "host/scene/scene_writer.h"
@@ -25,14 +27,16 @@ namespace quarn::host {
 
 namespace {
 
-std::string frameFile(const std::string& directory, const std::string& source, LWFrame frame) {
+std::string frameFile(const std::string& directory, const std::string& source, LWFrame frame,
+                      FrameFormat format) {
     std::string stem = std::filesystem::path(source).stem().string();
     if (stem.empty()) {
         stem = "frame";
     }
     char number[16];
     std::snprintf(number, sizeof number, "%04d", frame);
-    return (std::filesystem::path(directory) / (stem + "-" + number + ".png")).string();
+    const char* extension = format == FrameFormat::Exr ? ".exr" : ".png";
+    return (std::filesystem::path(directory) / (stem + "-" + number + extension)).string();
 }
 
 // Every node of the render's surfaces, with the name the scene gave it ("surface: node").
@@ -192,8 +196,12 @@ RenderReport RenderSession::render(const RenderOptions& options) {
             rendered.markedPixels =
                 static_cast<std::uint64_t>(std::count(image.marked.begin(), image.marked.end(), 1));
             if (!options.outputDirectory.empty()) {
-                rendered.file = frameFile(options.outputDirectory, m_source, frame);
-                writeFrame(image, rendered.file, options.encoding);
+                rendered.file = frameFile(options.outputDirectory, m_source, frame, options.format);
+                if (options.format == FrameFormat::Exr) {
+                    writeExrFrame(image, rendered.file);
+                } else {
+                    writeFrame(image, rendered.file, options.encoding);
+                }
             }
             if (options.keepImages) {
                 rendered.image = image;
@@ -213,7 +221,9 @@ RenderReport RenderSession::render(const RenderOptions& options) {
     report.counts = renderer.counts();
     report.nodes = nodeReports(renderer);
     report.failures = failureReports(renderer);
-    report.warnings = renderer.warnings();
+    report.warnings = unresolvedItemNames(m_host.scene(), m_source);
+    report.warnings.insert(report.warnings.end(), renderer.warnings().begin(),
+                           renderer.warnings().end());
     report.platform = platformSinceStart();
     return report;
 }

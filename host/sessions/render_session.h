@@ -39,8 +39,10 @@ struct RenderOptions {
     std::optional<int> samples;
     // Frames are written for display (through the sRGB transfer), or with their linear values.
     FrameEncoding encoding = FrameEncoding::Display;
-    // Where the PNG frames go; none are written when empty.
+    // Where the frames go; none are written when empty.
     std::string outputDirectory;
+    // PNG frames (8 bits, of the encoding above), or linear half-float OpenEXR frames.
+    FrameFormat format = FrameFormat::Png;
     // Frames are kept in the report (tests); otherwise only written.
     bool keepImages = false;
     // Hears the frame being rendered and the fraction of it done.

@@ -15,7 +15,8 @@ struct Verb {
     std::function<int()> run;
 };
 
-// Whether this build can write the PNG file at path; when it cannot, says so on standard error.
+// Whether this build can write the PNG file at path, its folder made; when it cannot, says so
+// on standard error.
 bool canWritePng(const std::string& path);
 
 // Loads a module file for a verb; a refused file is reported on standard error and gives null.

@@ -9,17 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "host/run/host.h"
+#include "host/core/server_names.h"
 #include "host/io/block_paths.h"
 #include "host/io/data_file.h"
 #include "host/io/text_form.h"
 #include "host/nodes/connector_value.h"
 #include "host/panels/panel_description.h"
-#include "host/sessions/panel_subject.h"
+#include "host/run/host.h"
 #include "host/scene/scene_writer.h"
+#include "host/sessions/panel_subject.h"
 #include "tools/quarnhost/commands.h"
 #include "tools/quarnhost/eval_session.h"
 #include "tools/quarnhost/messages.h"
+#include "tools/quarnhost/settings_map.h"
 #include "tools/quarnhost/text_values.h"
 
 namespace quarn::tool {
@@ -59,16 +61,6 @@ std::vector<const host::ServerInfo*> recordsOf(const host::LoadedModule& module,
         }
     }
     return records;
-}
-
-std::string serverNames(const host::LoadedModule& module) {
-    std::vector<std::string> names;
-    for (const host::ServerInfo& info : module.servers()) {
-        if (std::find(names.begin(), names.end(), info.name) == names.end()) {
-            names.push_back(info.name);
-        }
-    }
-    return joinNames(names);
 }
 
 bool hasInterface(const std::vector<const host::ServerInfo*>& records) {
@@ -300,11 +292,12 @@ int runDescribe(const DescribeOptions& options) {
         return 1;
     }
     ServerDescription description;
+    std::string settingsComments;
     description.records = recordsOf(*module, options.server);
     try {
         if (description.records.empty()) {
-            throw UsageError("module '" + options.module + "' has no server '" + options.server +
-                             "': its servers are " + serverNames(*module));
+            throw UsageError("module '" + options.module + "' " +
+                             host::noSuchServer(*module, options.server, ""));
         }
         const bool node = module->find(LW_NODE_HANDLER_CLASS, options.server) != nullptr;
         if (options.settings && !node) {
@@ -313,6 +306,9 @@ int runDescribe(const DescribeOptions& options) {
         }
         if (node) {
             describeNode(host, *module, options.server, description);
+            if (options.settings && !options.json && description.panel) {
+                settingsComments = commentsOf(controlSettings(host, *module, options.server));
+            }
         } else if (module->find(LWMASTER_HANDLER_CLASS, options.server) != nullptr) {
             describeMaster(host, *module, options.server, description);
         } else {
@@ -331,7 +327,7 @@ int runDescribe(const DescribeOptions& options) {
         return 0;
     }
     if (options.settings) {
-        std::cout << host::writeNodeSettings(*description.saved);
+        std::cout << settingsComments << host::writeNodeSettings(*description.saved);
     } else {
         printText(description);
     }

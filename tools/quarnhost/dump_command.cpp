@@ -15,7 +15,10 @@ namespace {
 int runDump(const std::string& path) {
     try {
         const host::io::Bytes data = host::io::readFile(path);
-        host::io::dumpBlocks(data, std::cout);
+        if (!host::io::dumpBlocks(data, std::cout)) {
+            std::fprintf(stderr, "quarnhost: '%s' is cut short (marked above)\n", path.c_str());
+            return 1;
+        }
     } catch (const host::io::FormatError& error) {
         std::fprintf(stderr, "quarnhost: cannot dump '%s': %s\n", path.c_str(), error.what());
         return 1;

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "host/run/host.h"
-#include "host/sessions/panel_subject.h"
 #include "host/panels/xpanel_driver.h"
+#include "host/run/host.h"
 #include "host/scene/illumination.h"
+#include "host/sessions/panel_subject.h"
 #include "tools/quarnhost/commands.h"
 #include "tools/quarnhost/eval_scene.h"
 #include "tools/quarnhost/eval_session.h"
@@ -177,7 +177,7 @@ int runEval(const EvalOptions& options) {
         if (!waiting.empty()) {
             host::XPanelDriver driver(host.xpanels(), panel->panel());
             for (const std::string& assignment : waiting) {
-                setPanelValue(driver, assignment);
+                setPanelValueOfNode(host, session.node(), driver, assignment);
             }
         }
         host::Spot spot;
@@ -215,7 +215,10 @@ Verb addEvalCommand(CLI::App& app) {
         app.add_subcommand("eval", "Create one node, feed its inputs and print its outputs");
     eval->add_option("module", options->module, "The module file")->required();
     eval->add_option("server", options->server, "The node's server name")->required();
-    eval->add_option("--set", options->sets, "LABEL=VALUE: set a panel value as a user would")
+    eval->add_option("--set", options->sets,
+                     "LABEL=VALUE: set a panel value as the panel shows it: a bare number in the "
+                     "control's unit (percent, degrees or plain), or with %, deg or rad; on or "
+                     "off; a choice's label or number")
         ->allow_extra_args(false);
     eval->add_option("--input", options->inputs, "NAME=VALUE: connect a constant to an input")
         ->allow_extra_args(false);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "host/core/server_names.h"
 #include "host/nodes/sample.h"
 #include "host/run/module_tables.h"
 #include "host/scene/illumination.h"
@@ -18,16 +19,6 @@ std::string portNames(const std::vector<std::unique_ptr<Port>>& ports) {
     std::vector<std::string> all;
     for (const auto& port : ports) {
         all.push_back(port->name());
-    }
-    return joinNames(all);
-}
-
-std::string nodeServerNames(const host::LoadedModule& module) {
-    std::vector<std::string> all;
-    for (const host::ServerInfo& server : module.servers()) {
-        if (server.hostClass == LW_NODE_HANDLER_CLASS) {
-            all.push_back(server.name);
-        }
     }
     return joinNames(all);
 }
@@ -78,8 +69,8 @@ EvalSession::EvalSession(host::Host& host, const host::LoadedModule& module,
     : m_host(host) {
     m_spot.illuminate = host::sceneIllumination();
     if (module.find(LW_NODE_HANDLER_CLASS, server) == nullptr) {
-        throw UsageError("unknown server '" + server + "': the module's nodes are " +
-                         nodeServerNames(module));
+        throw UsageError("module '" + module.path() + "' " +
+                         host::noSuchServer(module, server, LW_NODE_HANDLER_CLASS));
     }
     try {
         m_node = &host.nodes().create(module, server);

@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include "tools/quarnhost/command_line.h"
 #include "tools/quarnhost/commands.h"
 
 namespace {
@@ -10,6 +11,7 @@ namespace {
 int run(int argc, char** argv) {
     CLI::App app{"quarnhost: a reference host for LightWave 3D plug-in modules"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", quarn::tool::versionText());
     // Paths begin with '/' on Wine and Unix; they are never options.
     app.allow_windows_style_options(false);
 
@@ -17,7 +19,7 @@ int run(int argc, char** argv) {
         quarn::tool::addListCommand(app),     quarn::tool::addPanelCommand(app),
         quarn::tool::addEvalCommand(app),     quarn::tool::addDumpCommand(app),
         quarn::tool::addMasterCommand(app),   quarn::tool::addValidateCommand(app),
-        quarn::tool::addDescribeCommand(app),
+        quarn::tool::addDescribeCommand(app), quarn::tool::addHelpCommand(app),
     };
 #ifdef QUARN_HAVE_RENDER_COMMANDS
     verbs.push_back(quarn::tool::addRenderCommand(app));
@@ -27,7 +29,7 @@ int run(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        return app.exit(error) == 0 ? 0 : 2;
+        return quarn::tool::answerParseError(app, error);
     }
     for (const quarn::tool::Verb& verb : verbs) {
         if (verb.command->parsed()) {

@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "host/core/hex_word.h"
+#include "host/core/server_names.h"
 #include "host/masters/master_session.h"
 #include "host/panels/lwpanel_driver.h"
 #include "host/panels/panel_description.h"
 #include "host/platform/platform_record.h"
 #include "host/run/host.h"
+#include "tools/quarnhost/chosen_file.h"
 #include "tools/quarnhost/commands.h"
 #include "tools/quarnhost/eval_session.h"
 #include "tools/quarnhost/messages.h"
@@ -46,6 +48,17 @@ struct MasterOptions {
     std::vector<Step> steps;
 };
 
+// The number of CODE=#NUMBER, which travels in the data pointer itself.
+std::uintptr_t eventNumber(const std::string& event, const std::string& digits) {
+    unsigned long long number = 0;
+    if (!readWhole(digits, number) || number > UINTPTR_MAX) {
+        throw UsageError("--event '" + event + "': '#" + digits + "' is not a number from 0 to " +
+                         std::to_string(UINTPTR_MAX) +
+                         " (CODE=#NUMBER; see quarnhost master --help)");
+    }
+    return static_cast<std::uintptr_t>(number);
+}
+
 Step parseEvent(const std::string& text) {
     Step step{Step::Kind::Event, {}, 0, false, 0, {}};
     const std::string::size_type equals = text.find('=');
@@ -57,10 +70,9 @@ Step parseEvent(const std::string& text) {
         return step;
     }
     step.text = text.substr(equals + 1);
-    unsigned long long number = 0;
-    if (step.text.size() > 1 && step.text[0] == '#' && readWhole(step.text.substr(1), number)) {
+    if (!step.text.empty() && step.text[0] == '#') {
+        step.value = eventNumber(text, step.text.substr(1));
         step.number = true;
-        step.value = static_cast<std::uintptr_t>(number);
     }
     return step;
 }
@@ -171,16 +183,6 @@ nlohmann::ordered_json eventData(const host::MasterEventReport& event) {
         return *number;
     }
     return nullptr;
-}
-
-std::vector<std::string> masterNames(const host::LoadedModule& module) {
-    std::vector<std::string> names;
-    for (const host::ServerInfo& server : module.servers()) {
-        if (server.hostClass == LWMASTER_HANDLER_CLASS) {
-            names.push_back(server.name);
-        }
-    }
-    return names;
 }
 
 // A text on one line: line feeds shown as \n.
@@ -346,8 +348,8 @@ int runMaster(const MasterOptions& options) {
         return 1;
     }
     if (module->find(LWMASTER_HANDLER_CLASS, options.server) == nullptr) {
-        throw UsageError("module '" + options.module + "' has no master '" + options.server +
-                         "'; its masters are " + joinNames(masterNames(*module)));
+        throw UsageError("module '" + options.module + "' " +
+                         host::noSuchServer(*module, options.server, LWMASTER_HANDLER_CLASS));
     }
     std::optional<host::MasterSession> session;
     try {
@@ -360,6 +362,7 @@ int runMaster(const MasterOptions& options) {
     }
     host::MasterRunReport run;
     try {
+        session->setFileChooser(chooseFileToSave);
         run = session->run(options.steps, options.options, options.output);
     } catch (const host::MasterError& error) {
         std::fprintf(stderr, "quarnhost: %s\n", error.what());

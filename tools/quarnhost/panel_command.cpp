@@ -1,16 +1,18 @@
 // quarnhost panel: opens a server's panel through its interface activation and draws it into
 // a PNG file.
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
 
-#include "host/run/host.h"
+#include "host/core/server_names.h"
 #include "host/panels/lwpanel_driver.h"
-#include "host/sessions/panel_subject.h"
 #include "host/panels/png_file.h"
 #include "host/panels/xpanel_driver.h"
 #include "host/panels/xpanel_renderer.h"
+#include "host/run/host.h"
+#include "host/sessions/panel_subject.h"
 #include "tools/quarnhost/commands.h"
 #include "tools/quarnhost/messages.h"
 #include "tools/quarnhost/scene_setup.h"
@@ -25,6 +27,7 @@ struct PanelOptions {
     std::string output;
     int width = 360;
     std::string scene;
+    std::string settings;
 };
 
 // A master's panel: its options opened as the user opens them, an XPanel drawn like any, a
@@ -75,6 +78,9 @@ int runPanel(const PanelOptions& options) {
     if (!prepareScene(host, options.scene)) {
         return 1;
     }
+    if (!options.settings.empty()) {
+        useDirectories(host, options.settings);
+    }
     const host::LoadedModule* module = nullptr;
     try {
         module = &host.load(options.module);
@@ -82,13 +88,10 @@ int runPanel(const PanelOptions& options) {
         std::fprintf(stderr, "quarnhost: %s\n", error.what());
         return 1;
     }
-    bool known = false;
-    for (const host::ServerInfo& server : module->servers()) {
-        known = known || server.name == options.server;
-    }
-    if (!known) {
-        std::fprintf(stderr, "quarnhost: module '%s' has no server '%s'\n", options.module.c_str(),
-                     options.server.c_str());
+    const std::vector<std::string> servers = host::serverNames(*module, "");
+    if (std::find(servers.begin(), servers.end(), options.server) == servers.end()) {
+        std::fprintf(stderr, "quarnhost: module '%s' %s\n", options.module.c_str(),
+                     host::noSuchServer(*module, options.server, "").c_str());
         return 2;
     }
     if (module->find(LWMASTER_HANDLER_CLASS, options.server) != nullptr) {
@@ -126,6 +129,8 @@ Verb addPanelCommand(CLI::App& app) {
     panel->add_option("--width", options->width, "The panel's width in pixels")
         ->check(CLI::Range(160, 2048));
     addSceneOption(*panel, options->scene);
+    panel->add_option("--settings", options->settings,
+                      "The host's settings directory (default: the user's own)");
     return {panel, [options] {
                 return runPanel(*options);
             }};

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "host/core/closest_name.h"
 #include "tools/quarnhost/eval_session.h"
 #include "tools/quarnhost/text_values.h"
 
@@ -34,20 +35,44 @@ std::string lower(std::string text) {
     throw UsageError("panel control '" + control.label + "': '" + text + "' is not " + takes);
 }
 
-// One number: plain in the parameter's own units, "50%" as 0.5, "90deg" in radians.
+// The unit a control shows its numbers in, which is the unit a bare number is typed in.
+enum class ShownUnit { Plain, Percent, Degrees };
+
+ShownUnit shownUnit(const host::XPanelControlRecord& control) {
+    const auto names = [&](const char* unit) {
+        return contains(control.controlClass, unit) || contains(control.dataType, unit);
+    };
+    return names("percent") ? ShownUnit::Percent
+           : names("angle") ? ShownUnit::Degrees
+                            : ShownUnit::Plain;
+}
+
+// One number as the panel shows it: bare in the control's shown unit (percent, degrees or
+// plain); "50%", "90deg" and "1.5rad" mean what they say whatever the control shows.
 double readNumber(const host::XPanelControlRecord& control, const std::string& given) {
     std::string text = trim(given);
+    const std::string lowered = lower(text);
     double scale = 1.0;
     if (endsWith(text, "%")) {
-        text = trim(text.substr(0, text.size() - 1));
+        text.resize(text.size() - 1);
         scale = 0.01;
-    } else if (endsWith(lower(text), "deg")) {
-        text = trim(text.substr(0, text.size() - 3));
+    } else if (endsWith(lowered, "deg")) {
+        text.resize(text.size() - 3);
+        scale = std::numbers::pi / 180.0;
+    } else if (endsWith(lowered, "rad")) {
+        text.resize(text.size() - 3);
+    } else if (shownUnit(control) == ShownUnit::Percent) {
+        scale = 0.01;
+    } else if (shownUnit(control) == ShownUnit::Degrees) {
         scale = std::numbers::pi / 180.0;
     }
     double number = 0.0;
-    if (!readWhole(text, number) || !std::isfinite(number)) {
-        refuse(control, given, "a finite number (a suffix % or deg may follow)");
+    if (!readWhole(trim(text), number) || !std::isfinite(number)) {
+        const ShownUnit unit = shownUnit(control);
+        refuse(control, given,
+               unit == ShownUnit::Percent   ? "a finite number in percent (or with % deg rad)"
+               : unit == ShownUnit::Degrees ? "a finite number in degrees (or with % deg rad)"
+                                            : "a finite number (or with % deg rad)");
     }
     return number * scale;
 }
@@ -74,11 +99,14 @@ host::ControlValue parsePanelValue(const host::XPanelDriver& driver,
     switch (control.layout()) {
     case host::ValueLayout::Integer: {
         if (contains(control.controlClass, "Boolean")) {
-            const int value = readInteger(control, text, "0 or 1");
-            if (value != 0 && value != 1) {
-                refuse(control, text, "0 or 1");
+            const std::string wanted = lower(trim(text));
+            if (wanted == "on" || wanted == "1") {
+                return 1;
             }
-            return value;
+            if (wanted == "off" || wanted == "0") {
+                return 0;
+            }
+            refuse(control, text, "on or off (or 1 or 0)");
         }
         const std::vector<std::string> entries = driver.entries(control.id);
         if (!entries.empty()) {
@@ -137,14 +165,14 @@ void setPanelValue(host::XPanelDriver& driver, const std::string& assignment) {
             }
         }
         throw UsageError("unknown panel control '" + label + "': the panel's controls are " +
-                         joinNames(labels));
+                         host::namesAndClosest(label, labels));
     }
     const host::ControlValue value =
         parsePanelValue(driver, *control, assignment.substr(equals + 1));
     try {
         driver.set(control->id, value);
-    } catch (const host::ControlNotShown& waiting) {
-        throw ControlWaiting(waiting.what());
+    } catch (const host::ControlNotShown&) {
+        throw ControlWaiting("panel control '" + control->label + "' takes no value now", *control);
     } catch (const std::invalid_argument& refused) {
         throw UsageError(refused.what());
     }

@@ -2,15 +2,18 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "host/nodes/node_graph.h"
 #include "host/panels/xpanel_driver.h"
 #include "tools/quarnhost/eval_session.h"
 
 namespace quarn::tool {
 
-// The value for one control from its text: a number in the parameter's own units, or with the
-// suffix "%" (percent) or "deg" (degrees); three comma-separated numbers for a colour or
-// vector; 0 or 1 for a check box; an entry's name or index for a pop-up. Throws UsageError
+// The value for one control from its text, as the panel shows it: a bare number in the unit
+// the control shows (percent, degrees, or plain), or with "%", "deg" or "rad" meaning what they
+// say; three comma-separated numbers for a colour or vector; on or off (1 or 0) for a check
+// box; an entry's shown name or its index for a pop-up. Throws UsageError
 // naming what the control takes.
 host::ControlValue parsePanelValue(const host::XPanelDriver& driver,
                                    const host::XPanelControlRecord& control,
@@ -23,7 +26,22 @@ void setPanelValue(host::XPanelDriver& driver, const std::string& assignment);
 
 class ControlWaiting : public UsageError {
 public:
-    using UsageError::UsageError;
+    ControlWaiting(const std::string& what, const host::XPanelControlRecord& control)
+        : UsageError(what), m_control(control.id) {}
+    unsigned int control() const { return m_control; }
+
+private:
+    unsigned int m_control;
 };
+
+// The unconnected inputs of node which, connected to a constant, make the control take a value
+// (each is connected in turn and disconnected again).
+std::vector<std::string> inputsThatShow(host::Host& host, host::ModuleNode& node,
+                                        const host::XPanelDriver& driver, unsigned int control);
+
+// setPanelValue for a node whose inputs are connected: a control that still takes no value is
+// answered with the inputs that, connected, would make it take one.
+void setPanelValueOfNode(host::Host& host, host::ModuleNode& node, host::XPanelDriver& driver,
+                         const std::string& assignment);
 
 } // namespace quarn::tool

@@ -3,11 +3,18 @@
 
 #include "host/panels/png_file.h"
 #include "tools/quarnhost/commands.h"
+#include "tools/quarnhost/output_paths.h"
 
 namespace quarn::tool {
 
 bool canWritePng(const std::string& path) {
     if (host::pngAvailable()) {
+        try {
+            makeParentFolder(path);
+        } catch (const PathError& error) {
+            std::fprintf(stderr, "quarnhost: %s\n", error.what());
+            return false;
+        }
         return true;
     }
     std::fprintf(stderr,

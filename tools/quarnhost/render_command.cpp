@@ -21,6 +21,7 @@
 #include "tools/quarnhost/commands.h"
 #include "tools/quarnhost/demo_scene.h"
 #include "tools/quarnhost/eval_session.h"
+#include "tools/quarnhost/output_paths.h"
 #include "tools/quarnhost/scene_setup.h"
 #include "tools/quarnhost/table_printer.h"
 
@@ -38,6 +39,7 @@ struct RenderArguments {
     int threads = 0;
     int samples = 0;
     bool linear = false;
+    std::string format = "png";
     bool json = false;
     std::string settings;
     std::string saveScene;
@@ -335,6 +337,7 @@ int runRender(const RenderArguments& arguments, bool demo) {
     }
     options.encoding =
         arguments.linear ? host::FrameEncoding::Linear : host::FrameEncoding::Display;
+    options.format = arguments.format == "exr" ? host::FrameFormat::Exr : host::FrameFormat::Png;
     options.outputDirectory = arguments.output;
     ProgressBar bar;
     options.progress = [&bar](LWFrame frame, double done) {
@@ -350,6 +353,7 @@ int runRender(const RenderArguments& arguments, bool demo) {
     }
     useDirectories(host, arguments.settings);
     try {
+        makeFolder(arguments.output);
         std::unique_ptr<host::RenderSession> session;
         if (demo) {
             session = std::make_unique<host::RenderSession>(host, *module, demoScene(),
@@ -365,6 +369,7 @@ int runRender(const RenderArguments& arguments, bool demo) {
         host::RenderReport report = session->render(options);
         bar.finish();
         if (!arguments.saveScene.empty()) {
+            makeParentFolder(arguments.saveScene);
             session->saveScene(arguments.saveScene);
             // What the masters did on the saving belongs to the summary too.
             report.platform = session->platformSinceStart();
@@ -393,10 +398,13 @@ int runRender(const RenderArguments& arguments, bool demo) {
 }
 
 void addCommonOptions(CLI::App& command, RenderArguments& arguments) {
-    command.add_option("--module", arguments.module,
-                       "The module file (default: the flavour's module beside quarnhost)");
+    CLI::Option* module =
+        command.add_option("--module", arguments.module,
+                           "The module file (default: the flavour's module beside quarnhost)");
+    // A module file and a flavour are two answers to one question: both given may disagree.
     command.add_option("--flavour", arguments.flavour, "windows or mac (default: windows)")
-        ->check(CLI::IsMember({"windows", "mac"}));
+        ->check(CLI::IsMember({"windows", "mac"}))
+        ->excludes(module);
     command.add_option("--frames", arguments.frames, "First and last frame, A-B");
     command.add_option("--size", arguments.size, "Image size, WxH");
     command.add_option("--threads", arguments.threads, "Render threads")->check(CLI::Range(1, 256));
@@ -406,6 +414,10 @@ void addCommonOptions(CLI::App& command, RenderArguments& arguments) {
         ->check(CLI::Range(1, host::Scene::maxSamples));
     command.add_flag("--linear", arguments.linear,
                      "Write linear values instead of encoding the frames for display (sRGB)");
+    command
+        .add_option("--format", arguments.format,
+                    "png (8 bits, the default) or exr (linear half floats, values above 1 kept)")
+        ->check(CLI::IsMember({"png", "exr"}));
     command.add_flag("--json", arguments.json, "Print the summary as JSON");
     command.add_option("--settings", arguments.settings,
                        "The host's settings directory (default: the user's own)");

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "host/scene/item_references.h"
 #include "host/scene/scene_file.h"
+#include "tools/quarnhost/output_paths.h"
 
 namespace quarn::tool {
 
@@ -25,6 +27,7 @@ void useDirectories(host::Host& host, const std::string& settings) {
         useUserDirectories(host);
         return;
     }
+    makeFolder(settings);
     host::Directories directories = host::Directories::temporary();
     directories.set("Settings", settings);
     directories.ensure("Settings");
@@ -39,6 +42,9 @@ bool prepareScene(host::Host& host, const std::string& scenePath) {
     }
     try {
         host::readSceneFile(scenePath, host.scene());
+        for (const std::string& warning : host::unresolvedItemNames(host.scene(), scenePath)) {
+            std::fprintf(stderr, "quarnhost: warning: %s\n", warning.c_str());
+        }
         return true;
     } catch (const host::SceneFileError& error) {
         std::fprintf(stderr, "quarnhost: cannot read scene %s\n", error.what());

@@ -218,9 +218,10 @@ TEST_F(RenderTest, ScenesTheRendererCannotBuildAreRefusedWithTheirLine) {
     const std::string base = litPlane("0 -1 0");
     for (const Case& c : {
              Case{"Host \"Constant\"\n   Type \"colour\"\n   Value 0.8 0.4 0.2",
-                  "Server \"NoSuchNode\"", "test.qscn:27: the module has no node \"NoSuchNode\""},
+                  "Server \"NoSuchNode\"",
+                  "test.qscn:27: the module has no node server 'NoSuchNode'"},
              Case{"Type \"colour\"", "Type \"color\"",
-                  "test.qscn:27: the Constant node \"Red\": \"Type\" is"},
+                  "test.qscn:30: the Constant node \"Red\": \"Type\" is"},
              Case{"\"Surface\" \"Colour\"", "\"Surface\" \"Colur\"",
                   "test.qscn:33: \"Surface\" has no input \"Colur\""},
              Case{"\"Red\" \"Value\"", "\"Red\" \"Valeu\"", "\"Red\" has no output \"Valeu\""},
