@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/panels/xpanel_driver.h"
+#include "host/run/module_tables.h"
 #include "host/scene/illumination.h"
 #include "host/scene/scene.h"
 #include "tests/support/paths.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "host/nodes/sample.h"
 #include "host/render/render_pass.h"
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "host/nodes/sample.h"
 #include "nodes/ColourCorrection.h"
 #include "tests/support/hue_wrap_loop.h"

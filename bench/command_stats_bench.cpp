@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/allocation_counter.h"
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "host/masters/master_service.h"
 #include "hostapi/lwmaster.h"
 #include "tests/support/paths.h"

@@ -19,8 +19,8 @@
 #include "bench/growth.h"
 #include "bench/peak_memory.h"
 #include "bench/render_scenes.h"
-#include "host/core/host.h"
-#include "host/render/render_session.h"
+#include "host/run/host.h"
+#include "host/sessions/render_session.h"
 #include "tests/support/paths.h"
 
 namespace quarn::bench {

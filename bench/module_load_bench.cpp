@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "tests/support/paths.h"
 
 namespace quarn::bench {

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "host/nodes/sample.h"
 #include "tests/support/paths.h"
 

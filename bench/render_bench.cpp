@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "bench/render_scenes.h"
-#include "host/core/host.h"
+#include "host/io/data_file.h"
 #include "host/render/render_pass.h"
-#include "host/render/render_session.h"
 #include "host/render/renderer.h"
+#include "host/run/host.h"
 #include "host/scene/scene.h"
 #include "host/scene/scene_file.h"
+#include "host/sessions/render_session.h"
 #include "tests/support/paths.h"
 
 namespace quarn::bench {
@@ -26,13 +27,15 @@ constexpr int height = 360;
 // The demo's surfaces with every Cache taken out: what fed a Cache's input feeds, in its
 // place, whatever read the Cache's output of the same name. Built from the parsed scene, so the
 // demo's layout does not matter; answers how many Caches were taken out.
+constexpr const char* cacheServer = "QuarnCache";
+
 int takeOutCaches(host::Scene& scene) {
     int taken = 0;
     std::vector<host::SurfaceDescription> surfaces = scene.surfaces();
     for (host::SurfaceDescription& surface : surfaces) {
         std::vector<std::string> caches;
         for (const host::NodeDescription& node : surface.nodes) {
-            if (node.server == host::cacheServer) {
+            if (node.server == cacheServer) {
                 caches.push_back(node.name);
             }
         }
@@ -90,8 +93,8 @@ void renderFrames(benchmark::State& state, const std::string& scene, int threads
         return;
     }
     host.scene().setRenderThreads(threads);
-    host::Renderer renderer(host, module);
-    host::RenderPass pass(host, LWINIT_RENDER, &renderer.failures());
+    host::Renderer renderer(host.scene(), host.nodes(), module);
+    host::RenderPass pass(host.scene(), host.nodes(), LWINIT_RENDER, &renderer.failures());
     pass.newTime(host.scene().frameStart());
     for (auto _ : state) {
         const host::FrameImage& image = renderer.renderFrame(pass, {width, height, samples});

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bench/render_scenes.h"
-#include "host/core/host.h"
-#include "host/render/render_session.h"
+#include "host/run/host.h"
+#include "host/sessions/render_session.h"
 #include "tests/support/paths.h"
 
 namespace quarn::bench {

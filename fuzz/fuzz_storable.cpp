@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "host/io/binary_form.h"
 #include "host/io/data_file.h"
 #include "host/io/dump.h"

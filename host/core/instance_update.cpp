@@ -1,22 +1,6 @@
 #include "host/core/instance_update.h"
 
-#include "host/core/host.h"
-
 namespace quarn::host {
-
-namespace {
-
-extern "C" void instanceUpdate(const char* className, void* instance) {
-    if (Host* host = Host::active()) {
-        host->instanceUpdates().record(className, instance);
-    }
-}
-
-} // namespace
-
-LWInstUpdate* InstanceUpdateService::function() {
-    return &instanceUpdate;
-}
 
 void InstanceUpdateService::record(const char* className, void* instance) {
     std::lock_guard lock(m_mutex);

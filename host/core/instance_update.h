@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "hostapi/lwhost.h"
-
 namespace quarn::host {
 
 struct InstanceUpdateCall {
@@ -18,8 +16,6 @@ struct InstanceUpdateCall {
 
 class InstanceUpdateService {
 public:
-    static LWInstUpdate* function();
-
     void record(const char* className, void* instance);
     std::vector<InstanceUpdateCall> calls() const;
     void clear();

@@ -4,8 +4,7 @@
 #include <cstdio>
 
 #include "host/core/dynamic_library.h"
-#include "host/core/host.h"
-#include "host/io/value_text.h"
+#include "host/core/hex_word.h"
 
 namespace quarn::host {
 
@@ -20,16 +19,16 @@ constexpr std::size_t maxTags = 256;
 LoadError::LoadError(const std::string& path, const std::string& fault)
     : std::runtime_error("cannot load module '" + path + "': " + fault) {}
 
-LoadedModule::LoadedModule(const std::string& path)
-    : m_path(path), m_library(std::make_unique<DynamicLibrary>(path)) {
+LoadedModule::LoadedModule(const std::string& path, GlobalFunc* lookup)
+    : m_path(path), m_lookup(lookup), m_library(std::make_unique<DynamicLibrary>(path)) {
     m_descriptor = static_cast<ModuleDescriptor*>(m_library->symbol(LW_MODULE_DESCRIPTOR_SYMBOL));
     if (m_descriptor == nullptr) {
         throw LoadError(path, "it exports no module descriptor (_mod_descrip)");
     }
     if (m_descriptor->sysSync != LW_MODULE_SYNC) {
         throw LoadError(path, "the descriptor's synchronisation word is " +
-                                  io::hexWord(m_descriptor->sysSync) + ", not " +
-                                  io::hexWord(LW_MODULE_SYNC));
+                                  hexWord(m_descriptor->sysSync) + ", not " +
+                                  hexWord(LW_MODULE_SYNC));
     }
     if (m_descriptor->sysVersion != LW_MODULE_VERSION) {
         throw LoadError(path, "the descriptor's interface version is " +
@@ -38,10 +37,9 @@ LoadedModule::LoadedModule(const std::string& path)
     }
     if (std::find(std::begin(acceptedMachines), std::end(acceptedMachines),
                   m_descriptor->sysMachine) == std::end(acceptedMachines)) {
-        throw LoadError(path, "machine code " + io::hexWord(m_descriptor->sysMachine) +
-                                  " is not one this host runs (" +
-                                  io::hexWord(acceptedMachines[0]) + " or " +
-                                  io::hexWord(acceptedMachines[1]) + ")");
+        throw LoadError(path, "machine code " + hexWord(m_descriptor->sysMachine) +
+                                  " is not one this host runs (" + hexWord(acceptedMachines[0]) +
+                                  " or " + hexWord(acceptedMachines[1]) + ")");
     }
     if (m_descriptor->startup == nullptr || m_descriptor->shutdown == nullptr) {
         throw LoadError(path, "the descriptor has no start-up or shut-down function");
@@ -131,7 +129,7 @@ int LoadedModule::activate(const std::string& hostClass, const std::string& name
         throw std::out_of_range("module '" + m_path + "' has no " + hostClass + " server '" + name +
                                 "'");
     }
-    return server->activate(version, Host::globalFunction(), local, serverData);
+    return server->activate(version, m_lookup, local, serverData);
 }
 
 } // namespace quarn::host

@@ -37,8 +37,9 @@ public:
     // Machine codes of the modules this host runs. Both flavours run natively here.
     static constexpr std::uint32_t acceptedMachines[] = {LW_MACHINE_WIN64, LW_MACHINE_MACOSX_I386};
 
-    // Throws LoadError for a file that is not a module this host can run.
-    explicit LoadedModule(const std::string& path);
+    // Throws LoadError for a file that is not a module this host can run. lookup is the
+    // global lookup every activation is handed.
+    LoadedModule(const std::string& path, GlobalFunc* lookup);
     // Shuts the module down and unloads it.
     ~LoadedModule();
     LoadedModule(const LoadedModule&) = delete;
@@ -56,8 +57,8 @@ public:
     // The server of that class and name, or null.
     const ServerInfo* find(const std::string& hostClass, const std::string& name) const;
 
-    // Calls the server's activation with the host's global lookup; throws std::out_of_range
-    // for a server the module does not have.
+    // Calls the server's activation with the global lookup the module was loaded with; throws
+    // std::out_of_range for a server the module does not have.
     int activate(const std::string& hostClass, const std::string& name, int version, void* local,
                  void* serverData = nullptr) const;
 
@@ -65,6 +66,7 @@ private:
     void readServerTable();
 
     std::string m_path;
+    GlobalFunc* m_lookup;
     std::unique_ptr<DynamicLibrary> m_library;
     ModuleDescriptor* m_descriptor = nullptr;
     void* m_startupResult = nullptr;

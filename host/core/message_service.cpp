@@ -1,38 +1,32 @@
 #include "host/core/message_service.h"
 
-#include "host/core/host.h"
-#include "host/nodes/sample.h"
-
 namespace quarn::host {
 
 namespace {
 
-void post(Message::Kind kind, const char* first, const char* second) {
-    // An error while a render evaluates a spot goes to the render, which reports each node's
-    // message once instead of once per spot.
-    SampleContext* sample = CurrentSample::get();
-    if (kind == Message::Kind::Error && sample != nullptr && sample->failures != nullptr) {
-        sample->failed = true;
-        sample->failures->report(sample->evaluating, first != nullptr ? first : "",
-                                 second != nullptr ? second : "");
-        return;
-    }
-    if (Host* host = Host::active()) {
-        host->messages().record(kind, first, second);
-    }
-}
-
-extern "C" void messageInfo(const char* first, const char* second) {
-    post(Message::Kind::Info, first, second);
-}
-extern "C" void messageError(const char* first, const char* second) {
-    post(Message::Kind::Error, first, second);
-}
-extern "C" void messageWarning(const char* first, const char* second) {
-    post(Message::Kind::Warning, first, second);
-}
+thread_local MessageSink* t_sink = nullptr;
 
 } // namespace
+
+MessageSink* MessageSink::current() {
+    return t_sink;
+}
+
+ScopedMessageSink::ScopedMessageSink(MessageSink& sink) : m_previous(t_sink) {
+    t_sink = &sink;
+}
+
+ScopedMessageSink::~ScopedMessageSink() {
+    t_sink = m_previous;
+}
+
+void MessageService::post(Message::Kind kind, const char* first, const char* second) {
+    if (MessageSink* sink = MessageSink::current();
+        sink != nullptr && sink->take(kind, first, second)) {
+        return;
+    }
+    record(kind, first, second);
+}
 
 const char* kindName(Message::Kind kind) {
     switch (kind) {
@@ -44,11 +38,6 @@ const char* kindName(Message::Kind kind) {
         return "warning";
     }
     return "message";
-}
-
-LWMessageFuncs* MessageService::table() {
-    static LWMessageFuncs funcs{&messageInfo, &messageError, &messageWarning};
-    return &funcs;
 }
 
 void MessageService::record(Message::Kind kind, const char* first, const char* second) {

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "hostapi/lwmessage.h"
-
 namespace quarn::host {
 
 struct Message {
@@ -20,11 +18,34 @@ struct Message {
 
 const char* kindName(Message::Kind kind);
 
+// Takes the messages posted on one thread in place of the host's log while it is installed
+// there (a render takes the errors of its samples).
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    // True when the message was taken.
+    virtual bool take(Message::Kind kind, const char* first, const char* second) = 0;
+
+    // The sink installed on this thread, or null.
+    static MessageSink* current();
+};
+
+// Installs a sink on this thread for as long as it lives; the one before comes back after.
+class ScopedMessageSink {
+public:
+    explicit ScopedMessageSink(MessageSink& sink);
+    ~ScopedMessageSink();
+    ScopedMessageSink(const ScopedMessageSink&) = delete;
+    ScopedMessageSink& operator=(const ScopedMessageSink&) = delete;
+
+private:
+    MessageSink* m_previous;
+};
+
 class MessageService {
 public:
-    // The table handed to the module; it reaches whichever host is active.
-    static LWMessageFuncs* table();
-
+    // What a module posts: to the sink of this thread when it takes it, else recorded.
+    void post(Message::Kind kind, const char* first, const char* second);
     // Safe from any thread: guards report from render threads too.
     void record(Message::Kind kind, const char* first, const char* second);
     std::vector<Message> messages() const;

@@ -28,10 +28,6 @@ std::string hex(std::uint64_t value, int digits) {
 
 } // namespace
 
-std::string hexWord(std::uint32_t value) {
-    return "0x" + hex(value, 0);
-}
-
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/core/hex_word.h"
 #include "hostapi/lwio.h"
 
 namespace quarn::host::io {
@@ -21,8 +22,8 @@ std::string blockName(const LWBlockIdent& id);
 std::optional<LWID> hexName(std::string_view name);
 bool isWord(std::string_view text);
 
-// A 32-bit word as the host's messages print one: 0x and its hex digits, upper case.
-std::string hexWord(std::uint32_t value);
+// A 32-bit word as the host's messages print one.
+using host::hexWord;
 
 // The value of a hex digit, or -1.
 int hexDigit(char c);

@@ -2,8 +2,7 @@
 
 #include <exception>
 
-#include "host/core/host.h"
-#include "host/panels/panel_subject.h"
+#include "host/panels/lwpanel_service.h"
 
 namespace quarn::host {
 
@@ -119,10 +118,8 @@ OptionsResult MasterService::options(MasterInstance& master) {
     if (LWError error = record.options(master.instance())) {
         answer.error = error;
     }
-    if (Host* host = Host::active()) {
-        if (std::exception_ptr failure = host->lwpanels().takeUserFailure()) {
-            std::rethrow_exception(failure);
-        }
+    if (std::exception_ptr failure = m_panels.takeUserFailure()) {
+        std::rethrow_exception(failure);
     }
     return answer;
 }
@@ -143,33 +140,6 @@ void MasterService::endRun() {
         std::unique_ptr<MasterInstance> going = std::move(m_instances.back());
         m_instances.pop_back();
     }
-}
-
-namespace {
-
-// The run's instance; the subject never destroys it.
-class RunningMaster : public PanelInstance {
-public:
-    explicit RunningMaster(LWInstance instance) : m_instance(instance) {}
-    LWInstance instance() const override { return m_instance; }
-
-private:
-    LWInstance m_instance;
-};
-
-} // namespace
-
-void offerMasterPanelSubjects() {
-    PanelSubject::addMaker(LWMASTER_HANDLER_CLASS, [](Host& host, const LoadedModule& module,
-                                                      const ServerInfo& handler) {
-        try {
-            MasterInstance& master = host.masters().start(module, handler.name);
-            return std::unique_ptr<PanelInstance>(
-                std::make_unique<RunningMaster>(master.instance()));
-        } catch (const MasterError& error) {
-            throw PanelError(error.what());
-        }
-    });
 }
 
 } // namespace quarn::host

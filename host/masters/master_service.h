@@ -69,9 +69,12 @@ struct OptionsResult {
     std::string error;
 };
 
+class LWPanelService;
+
 class MasterService {
 public:
-    MasterService() = default;
+    // panels: where the classic panels of an options callback are played.
+    explicit MasterService(LWPanelService& panels) : m_panels(panels) {}
     MasterService(const MasterService&) = delete;
     MasterService& operator=(const MasterService&) = delete;
     ~MasterService();
@@ -103,10 +106,8 @@ public:
     void endRun();
 
 private:
+    LWPanelService& m_panels;
     std::vector<std::unique_ptr<MasterInstance>> m_instances;
 };
-
-// Lets panels of XPanel masters be opened like those of nodes: their instance is the run's.
-void offerMasterPanelSubjects();
 
 } // namespace quarn::host

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "host/nodes/host_nodes.h"
-#include "host/scene/surface_description.h"
+#include "host/nodes/surface_description.h"
 
 namespace quarn::host {
 

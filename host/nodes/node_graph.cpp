@@ -34,7 +34,8 @@ std::unique_ptr<T> takeOut(std::vector<std::unique_ptr<T>>& list, const void* ad
 int NodeInput::evaluate(LWNodalAccess* access, void* value) const {
     // One load of the connection serves the counts and the evaluation.
     NodeOutput* feeding = source();
-    if (SampleContext* context = sampleOf(access)) {
+    SampleContext* context = sampleOf(access);
+    if (context != nullptr) {
         if (context->trace != nullptr) {
             context->trace->push_back(this);
         }
@@ -43,10 +44,17 @@ int NodeInput::evaluate(LWNodalAccess* access, void* value) const {
         }
     }
     if (feeding == nullptr) {
+        if (context != nullptr && context->evaluations != nullptr) {
+            context->evaluations->push_back({this, nullptr, context->depth, std::nullopt});
+        }
         return 0;
     }
     EvaluationSlot slot(feeding->type());
-    feeding->node().evaluate(*feeding, access, slot);
+    if (context == nullptr || (context->counts == nullptr && context->evaluations == nullptr)) {
+        feeding->node().evaluate(*feeding, access, slot);
+    } else {
+        evaluateObserved(*context, *feeding, access, slot);
+    }
     if (!slot.set) {
         return 0;
     }
@@ -58,8 +66,32 @@ void NodeInput::count(EvaluationCounts& counts, const NodeOutput* feeding) const
     if (m_ordinal < counts.inputs.size()) {
         ++counts.inputs[m_ordinal];
     }
-    if (feeding != nullptr && feeding->node().ordinal() < counts.nodes.size()) {
-        ++counts.nodes[feeding->node().ordinal()];
+    if (feeding != nullptr) {
+        ++counts.connectedAsks;
+        if (feeding->node().ordinal() < counts.nodes.size()) {
+            ++counts.nodes[feeding->node().ordinal()];
+        }
+    }
+}
+
+void NodeInput::evaluateObserved(SampleContext& context, NodeOutput& feeding, LWNodalAccess* access,
+                                 EvaluationSlot& slot) const {
+    std::size_t traced = 0;
+    if (context.evaluations != nullptr) {
+        traced = context.evaluations->size();
+        context.evaluations->push_back({this, &feeding, context.depth, std::nullopt});
+    }
+    EvaluationCounts* counts = context.counts;
+    const std::uint64_t asked = counts != nullptr ? counts->connectedAsks : 0;
+    ++context.depth;
+    feeding.node().evaluate(feeding, access, slot);
+    --context.depth;
+    const std::size_t node = feeding.node().ordinal();
+    if (counts != nullptr && counts->connectedAsks == asked && node < counts->unasked.size()) {
+        ++counts->unasked[node];
+    }
+    if (context.evaluations != nullptr && slot.set) {
+        (*context.evaluations)[traced].value = numbersOf(slot.value);
     }
 }
 

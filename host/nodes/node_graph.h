@@ -70,6 +70,10 @@ private:
 
     // Counts this input, and the node of feeding (its source, when connected).
     void count(EvaluationCounts& counts, const NodeOutput* feeding) const;
+    // Evaluates feeding for a sample that counts or traces: the node counted when it asked
+    // none of its connected inputs, the value traced.
+    void evaluateObserved(SampleContext& context, NodeOutput& feeding, LWNodalAccess* access,
+                          EvaluationSlot& slot) const;
 
     Node& m_node;
     ConnectionType m_type;

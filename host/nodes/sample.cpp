@@ -15,8 +15,18 @@ thread_local SampleContext* t_current = nullptr;
 
 } // namespace
 
-CurrentSample::CurrentSample(SampleContext& context) : m_previous(t_current) {
+CurrentSample::CurrentSample(SampleContext& context) : m_previous(t_current), m_errors(context) {
     t_current = &context;
+}
+
+bool CurrentSample::Errors::take(Message::Kind kind, const char* first, const char* second) {
+    if (kind != Message::Kind::Error || m_context.failures == nullptr) {
+        return false;
+    }
+    m_context.failed = true;
+    m_context.failures->report(m_context.evaluating, first != nullptr ? first : "",
+                               second != nullptr ? second : "");
+    return true;
 }
 
 CurrentSample::~CurrentSample() {

@@ -8,19 +8,36 @@
 #include <string>
 #include <vector>
 
+#include "host/core/message_service.h"
 #include "hostapi/lwnode.h"
 
 namespace quarn::host {
 
 class Node;
 class NodeInput;
+class NodeOutput;
 class ShadowTest;
 
 // How often each node and input was evaluated on one thread, by their ordinals in the graph
-// (sized by the renderer before it starts; ordinals past the end are not counted).
+// (sized by the renderer before it starts; ordinals past the end are not counted), and how
+// often a node answered without asking any of its connected inputs (a node that keeps what it
+// answered, or one whose inputs did not matter there).
 struct EvaluationCounts {
     std::vector<std::uint64_t> nodes;
     std::vector<std::uint64_t> inputs;
+    std::vector<std::uint64_t> unasked;
+    // Every connected input asked so far: what tells a node's own asks apart.
+    std::uint64_t connectedAsks = 0;
+};
+
+// One evaluation an input asked for, as a trace of one sample keeps it: the input, the output
+// that fed it (null: not connected), how deep in the network it was asked (0: by the surface),
+// and the value the output answered (none: it set no value).
+struct TracedEvaluation {
+    const NodeInput* input = nullptr;
+    const NodeOutput* output = nullptr;
+    int depth = 0;
+    std::optional<std::vector<double>> value;
 };
 
 // Where a render collects the errors a module reports while it evaluates: each node and
@@ -38,6 +55,8 @@ struct SampleContext {
     std::vector<const NodeInput*>* trace = nullptr;
     // When set, every evaluation an input asks for is counted.
     EvaluationCounts* counts = nullptr;
+    // When set, every evaluation an input asks for is appended with its value, in order.
+    std::vector<TracedEvaluation>* evaluations = nullptr;
     // When set, errors the module reports on this thread while the sample is current go here
     // instead of the host's message log, and the sample is marked failed.
     FailureSink* failures = nullptr;
@@ -45,12 +64,15 @@ struct SampleContext {
     ShadowTest* shadows = nullptr;
     // The module node being evaluated, innermost first; null outside a module node.
     const Node* evaluating = nullptr;
+    // How many evaluations of inputs enclose the current one.
+    int depth = 0;
     bool failed = false;
 };
 
-// Makes a sample current on this thread for as long as it lives. Only the host's C services
-// that receive no access record (messages, the illumination function) read it; everything
-// else is handed the context explicitly.
+// Makes a sample current on this thread for as long as it lives, and takes the errors posted
+// on the thread meanwhile when the sample has somewhere to report them. Only the host's C
+// services that receive no access record (the illumination function) read it; everything else
+// is handed the context explicitly.
 class CurrentSample {
 public:
     explicit CurrentSample(SampleContext& context);
@@ -62,7 +84,20 @@ public:
     static SampleContext* get();
 
 private:
+    // An error while a render evaluates a spot goes to the render, which reports each node's
+    // message once instead of once per spot.
+    class Errors final : public MessageSink {
+    public:
+        explicit Errors(SampleContext& context) : m_context(context) {}
+        bool take(Message::Kind kind, const char* first, const char* second) override;
+
+    private:
+        SampleContext& m_context;
+    };
+
     SampleContext* m_previous;
+    Errors m_errors;
+    ScopedMessageSink m_sink{m_errors};
 };
 
 struct Spot {

@@ -4,25 +4,11 @@
 
 #include "host/panels/bitmap_font.h"
 #include "host/panels/lwpanel_layout.h"
+#include "host/panels/panel_palette.h"
 
 namespace quarn::host {
 
 namespace {
-
-const RGB background{172, 172, 172};
-const RGB titleBar{72, 84, 104};
-const RGB titleInk{240, 240, 240};
-const RGB ink{40, 40, 48};
-const RGB field{236, 236, 230};
-const RGB light{220, 220, 220};
-const RGB shadow{96, 96, 96};
-
-void bevel(Raster& raster, int x, int y, int width, int height, bool raised) {
-    raster.fillRect(x, y, width, 1, raised ? light : shadow);
-    raster.fillRect(x, y, 1, height, raised ? light : shadow);
-    raster.fillRect(x, y + height - 1, width, 1, raised ? shadow : light);
-    raster.fillRect(x + width - 1, y, 1, height, raised ? shadow : light);
-}
 
 // As much of the text as fits into width pixels.
 std::string fitted(const std::string& text, int width) {
@@ -33,20 +19,20 @@ std::string fitted(const std::string& text, int width) {
 }
 
 void drawButton(Raster& raster, const ClassicControlRecord& control, int top) {
-    raster.fillRect(control.x, top, control.width, control.height, background);
-    bevel(raster, control.x, top, control.width, control.height, true);
+    raster.fillRect(control.x, top, control.width, control.height, palette::background);
+    palette::bevel(raster, control.x, top, control.width, control.height, true);
     const std::string label = fitted(control.label, control.width - 4);
     const int left = control.x + (control.width - font::textWidth(label)) / 2;
-    raster.text(left, top + (control.height - font::textHeight()) / 2, label, ink);
+    raster.text(left, top + (control.height - font::textHeight()) / 2, label, palette::ink);
 }
 
 void drawList(Raster& raster, const LWPanelDriver& panel, const ClassicControlRecord& control,
               int top) {
-    raster.text(control.x, top + 2, fitted(control.label, control.width), ink);
+    raster.text(control.x, top + 2, fitted(control.label, control.width), palette::ink);
     const int fieldTop = top + classicLayout::listHeading;
     const int fieldHeight = control.height - classicLayout::listHeading;
-    raster.fillRect(control.x, fieldTop, control.width, fieldHeight, field);
-    bevel(raster, control.x, fieldTop, control.width, fieldHeight, false);
+    raster.fillRect(control.x, fieldTop, control.width, fieldHeight, palette::field);
+    palette::bevel(raster, control.x, fieldTop, control.width, fieldHeight, false);
     const std::vector<std::string> rows = panel.rows(control);
     for (int line = 0; line < control.visibleRows; ++line) {
         const std::size_t row = static_cast<std::size_t>(control.firstRow + line);
@@ -56,9 +42,10 @@ void drawList(Raster& raster, const LWPanelDriver& panel, const ClassicControlRe
         const int rowTop = fieldTop + 2 + line * classicLayout::rowHeight;
         if (static_cast<int>(row) == control.selectedRow) {
             raster.fillRect(control.x + 1, rowTop, control.width - 2, classicLayout::rowHeight,
-                            light);
+                            palette::light);
         }
-        raster.text(control.x + 4, rowTop + 2, fitted(shownRow(rows[row]), control.width - 8), ink);
+        raster.text(control.x + 4, rowTop + 2, fitted(shownRow(rows[row]), control.width - 8),
+                    palette::ink);
     }
 }
 
@@ -76,10 +63,10 @@ ClassicSize classicPanelSize(const ClassicPanelRecord& panel) {
 Raster renderClassicPanel(const LWPanelDriver& panel) {
     const ClassicPanelRecord& record = panel.panel();
     const ClassicSize content = classicPanelSize(record);
-    Raster raster(content.width, classicLayout::titleHeight + content.height, background);
-    raster.fillRect(0, 0, content.width, classicLayout::titleHeight, titleBar);
+    Raster raster(content.width, classicLayout::titleHeight + content.height, palette::background);
+    raster.fillRect(0, 0, content.width, classicLayout::titleHeight, palette::titleBar);
     raster.text(classicLayout::margin, (classicLayout::titleHeight - font::textHeight()) / 2,
-                fitted(record.title, content.width - 2 * classicLayout::margin), titleInk);
+                fitted(record.title, content.width - 2 * classicLayout::margin), palette::titleInk);
     for (const ClassicControlRecord* control : record.controls) {
         const int top = classicLayout::titleHeight + control->y;
         if (control->kind == ClassicControlKind::ListBox) {

@@ -6,11 +6,10 @@
 #include <stdexcept>
 #include <utility>
 
-#include "host/core/host.h"
 #include "host/panels/bitmap_font.h"
-#include "host/panels/guarded_service.h"
 #include "host/panels/lwpanel_driver.h"
 #include "host/panels/lwpanel_layout.h"
+#include "host/panels/panel_lookup.h"
 
 namespace quarn::host {
 
@@ -22,56 +21,6 @@ std::string text(const char* value) {
 
 std::string describe(const ClassicControlRecord& control) {
     return "control '" + control.label + "' (" + kindName(control.kind) + ")";
-}
-
-template <class Result, class Body>
-Result serve(Result failed, Body&& body) noexcept {
-    return guardedService(&Host::lwpanels, failed, std::forward<Body>(body));
-}
-
-template <class Body>
-void serve(Body&& body) noexcept {
-    guardedService(&Host::lwpanels, std::forward<Body>(body));
-}
-
-extern "C" LWPanelID panCreate(const char* title, void*) {
-    return serve(LWPanelID{}, [&](LWPanelService& service) {
-        return Host::active()->faults().failHere("a classic panel") ? LWPanelID{}
-                                                                    : service.create(title);
-    });
-}
-extern "C" void panDestroy(LWPanelID panel) {
-    serve([&](LWPanelService& service) { service.destroy(panel); });
-}
-extern "C" int panOpen(LWPanelID panel, int flags) {
-    return serve(0, [&](LWPanelService& service) { return service.open(panel, flags); });
-}
-extern "C" void panDraw(LWPanelID panel, int mode) {
-    serve([&](LWPanelService& service) { service.draw(panel, mode); });
-}
-extern "C" void panClose(LWPanelID panel) {
-    serve([&](LWPanelService& service) { service.close(panel); });
-}
-extern "C" void panGet(LWPanelID panel, int tag, void* value) {
-    serve([&](LWPanelService& service) { service.get(panel, tag, value); });
-}
-extern "C" void panSet(LWPanelID panel, int tag, void* value) {
-    serve([&](LWPanelService& service) { service.set(panel, tag, value); });
-}
-extern "C" LWControl* panAddControl(LWPanelID panel, const char* kind, LWPanControlDesc* desc,
-                                    const char* label) {
-    return serve(static_cast<LWControl*>(nullptr), [&](LWPanelService& service) {
-        return service.addControl(panel, kind, desc, label);
-    });
-}
-extern "C" void ctlGet(LWControl* control, int tag, LWValue* value) {
-    serve([&](LWPanelService& service) { service.controlGet(control, tag, value); });
-}
-extern "C" void ctlSet(LWControl* control, int tag, LWValue* value) {
-    serve([&](LWPanelService& service) { service.controlSet(control, tag, value); });
-}
-extern "C" void ctlDraw(LWControl* control, int mode) {
-    serve([&](LWPanelService& service) { service.controlDraw(control, mode); });
 }
 
 void expectType(const ClassicControlRecord& control, int tag, const LWValue* value, int type) {
@@ -113,19 +62,6 @@ ClassicControlRecord* ClassicPanelRecord::control(const std::string& label) cons
         }
     }
     return nullptr;
-}
-
-LWPanelFuncs* LWPanelService::table() {
-    static LWPanelFuncs funcs{LWPANEL_SERVICES_VERSION,
-                              &panCreate,
-                              &panDestroy,
-                              &panOpen,
-                              &panDraw,
-                              &panClose,
-                              &panGet,
-                              &panSet,
-                              &panAddControl};
-    return &funcs;
 }
 
 LWPanelID LWPanelService::create(const char* title) {
@@ -312,9 +248,7 @@ LWControl* LWPanelService::addControl(LWPanelID id, const char* kind, const LWPa
     control.x = classicLayout::margin;
     control.y = record.nextTop;
     record.nextTop = control.y + control.height + classicLayout::gap;
-    control.handle.draw = &ctlDraw;
-    control.handle.get = &ctlGet;
-    control.handle.set = &ctlSet;
+    control.handle = m_controlFunctions;
     control.handle.priv = &control;
     m_handles.emplace(&control.handle, &control);
     record.controls.push_back(&control);
@@ -474,27 +408,19 @@ void LWPanelService::destroyAll() {
 }
 
 ClassicPanelRecord* LWPanelService::find(LWPanelID id) {
-    auto found = m_panels.find(id);
-    return found == m_panels.end() ? nullptr : found->second.get();
+    return findPanel(m_panels, id);
 }
 
 const ClassicPanelRecord* LWPanelService::find(LWPanelID id) const {
-    auto found = m_panels.find(id);
-    return found == m_panels.end() ? nullptr : found->second.get();
+    return findPanel(m_panels, id);
 }
 
 ClassicPanelRecord& LWPanelService::panel(LWPanelID id) {
-    if (ClassicPanelRecord* record = find(id)) {
-        return *record;
-    }
-    throw std::out_of_range("no such classic panel");
+    return panelOf(m_panels, id, "no such classic panel");
 }
 
 const ClassicPanelRecord& LWPanelService::panel(LWPanelID id) const {
-    if (const ClassicPanelRecord* record = find(id)) {
-        return *record;
-    }
-    throw std::out_of_range("no such classic panel");
+    return panelOf(m_panels, id, "no such classic panel");
 }
 
 std::vector<LWPanelID> LWPanelService::panels() const {

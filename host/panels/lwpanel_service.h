@@ -68,12 +68,12 @@ using PanelUser = std::function<void(LWPanelDriver&)>;
 
 class LWPanelService {
 public:
-    LWPanelService() = default;
+    // controlFunctions: the draw, get and set functions every control handle carries (the
+    // host's table of classic panels provides them).
+    explicit LWPanelService(const LWControl& controlFunctions)
+        : m_controlFunctions(controlFunctions) {}
     LWPanelService(const LWPanelService&) = delete;
     LWPanelService& operator=(const LWPanelService&) = delete;
-
-    // The table handed to the module; it reaches whichever host is active.
-    static LWPanelFuncs* table();
 
     // The table's entries and the controls' functions. They throw for what the module handed
     // wrongly; the C functions turn that into a recorded fault.
@@ -115,6 +115,7 @@ public:
     int moduleDestroys() const { return m_moduleDestroys; }
 
 private:
+    LWControl m_controlFunctions;
     std::map<LWPanelID, std::unique_ptr<ClassicPanelRecord>> m_panels;
     std::vector<LWPanelID> m_order;
     // Never freed while the service lives: a module may hold a control of a destroyed panel.

@@ -5,9 +5,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "host/core/host.h"
 #include "host/io/value_text.h"
-#include "host/panels/guarded_service.h"
+#include "host/panels/panel_lookup.h"
 #include "host/panels/xpanel_drawing.h"
 
 namespace quarn::host {
@@ -25,60 +24,6 @@ std::string text(const char* value) {
 bool endsWith(const std::string& value, const std::string& suffix) {
     return value.size() >= suffix.size() &&
            value.compare(value.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-template <class Result, class Body>
-Result serve(Result failed, Body&& body) noexcept {
-    return guardedService(&Host::xpanels, failed, std::forward<Body>(body));
-}
-
-template <class Body>
-void serve(Body&& body) noexcept {
-    guardedService(&Host::xpanels, std::forward<Body>(body));
-}
-
-extern "C" LWXPanelID xpCreate(int type, LWXPanelControl* controls) {
-    return serve(LWXPanelID{}, [&](XPanelService& service) {
-        return Host::active()->faults().failHere("an XPanel") ? LWXPanelID{}
-                                                              : service.create(type, controls);
-    });
-}
-extern "C" void xpDestroy(LWXPanelID panel) {
-    serve([&](XPanelService& service) { service.destroyByModule(panel); });
-}
-extern "C" void xpDescribe(LWXPanelID panel, LWXPanelDataDesc* data, LWXpGetFunc* get,
-                           LWXpSetFunc* set) {
-    serve([&](XPanelService& service) { service.describe(panel, data, get, set); });
-}
-extern "C" void xpHint(LWXPanelID panel, unsigned int id, LWXPanelHint* hints) {
-    serve([&](XPanelService& service) { service.hint(panel, id, hints); });
-}
-extern "C" void* xpGetData(LWXPanelID panel, unsigned int id) {
-    return serve(static_cast<void*>(nullptr),
-                 [&](XPanelService& service) { return service.getData(panel, id); });
-}
-extern "C" void xpSetData(LWXPanelID panel, unsigned int id, void* data) {
-    serve([&](XPanelService& service) { service.setData(panel, id, data); });
-}
-extern "C" void* xpFormGet(LWXPanelID panel, unsigned int vid) {
-    return serve(static_cast<void*>(nullptr),
-                 [&](XPanelService& service) { return service.formGet(panel, vid); });
-}
-extern "C" void xpFormSet(LWXPanelID panel, unsigned int vid, void* value) {
-    serve([&](XPanelService& service) { service.formSet(panel, vid, value); });
-}
-extern "C" void xpViewInst(LWXPanelID panel, void* instance) {
-    serve([&](XPanelService& service) { service.viewInstance(panel, instance); });
-}
-extern "C" void xpViewRefresh(LWXPanelID panel) {
-    serve([&](XPanelService& service) { service.viewRefresh(panel); });
-}
-// Nobody sits at this host: a posted panel counts as accepted, an opened one as shown.
-extern "C" int xpPost(LWXPanelID panel) {
-    return serve(0, [&](XPanelService& service) { return service.find(panel) != nullptr ? 1 : 0; });
-}
-extern "C" int xpOpen(LWXPanelID panel) {
-    return xpPost(panel);
 }
 
 } // namespace
@@ -114,14 +59,6 @@ XPanelControlRecord* XPanelRecord::control(unsigned int id) {
 
 const XPanelControlRecord* XPanelRecord::control(unsigned int id) const {
     return const_cast<XPanelRecord*>(this)->control(id);
-}
-
-LWXPanelFuncs* XPanelService::table() {
-    static LWXPanelFuncs funcs{LWXPANEL_VERSION, drawFunctions(), &xpCreate,   &xpDestroy,
-                               &xpDescribe,      &xpHint,         &xpGetData,  &xpSetData,
-                               &xpFormGet,       &xpFormSet,      &xpViewInst, &xpViewRefresh,
-                               &xpPost,          &xpOpen};
-    return &funcs;
 }
 
 LWXPanelID XPanelService::create(int type, const LWXPanelControl* controls) {
@@ -387,20 +324,15 @@ void XPanelService::destroyAll() {
 }
 
 XPanelRecord* XPanelService::find(LWXPanelID id) {
-    auto found = m_panels.find(id);
-    return found == m_panels.end() ? nullptr : found->second.get();
+    return findPanel(m_panels, id);
 }
 
 const XPanelRecord* XPanelService::find(LWXPanelID id) const {
-    auto found = m_panels.find(id);
-    return found == m_panels.end() ? nullptr : found->second.get();
+    return findPanel(m_panels, id);
 }
 
 XPanelRecord& XPanelService::panel(LWXPanelID id) {
-    if (XPanelRecord* record = find(id)) {
-        return *record;
-    }
-    throw std::out_of_range("no such panel");
+    return panelOf(m_panels, id, "no such panel");
 }
 
 std::vector<LWXPanelID> XPanelService::panels() const {

@@ -88,9 +88,6 @@ public:
     XPanelService(const XPanelService&) = delete;
     XPanelService& operator=(const XPanelService&) = delete;
 
-    // The table handed to the module; it reaches whichever host is active.
-    static LWXPanelFuncs* table();
-
     // The table's entries. They throw for what the module handed wrongly; the table's C
     // functions turn that into a recorded fault.
     LWXPanelID create(int type, const LWXPanelControl* controls);

@@ -7,6 +7,7 @@
 
 #include "host/nodes/host_nodes.h"
 #include "host/render/failure_log.h"
+#include "host/render/lighting.h"
 #include "host/render/mesh.h"
 #include "host/render/ray_scene.h"
 #include "host/render/surface_network.h"
@@ -53,6 +54,7 @@ TraceState::TraceState(int thread, const RayScene& rays, std::size_t nodeOrdinal
     : m_thread(thread), m_scene(rays) {
     m_evaluations.nodes.assign(nodeOrdinals, 0);
     m_evaluations.inputs.assign(inputOrdinals, 0);
+    m_evaluations.unasked.assign(nodeOrdinals, 0);
     m_sample.counts = &m_evaluations;
     m_sample.failures = failures;
     m_sample.shadows = this;
@@ -82,9 +84,10 @@ TraceState::Shading::~Shading() {
 
 Integrator::Integrator(const RayScene& rays, std::span<const RenderObject> objects,
                        std::span<const std::unique_ptr<SceneItem>> lights, int recursionLimit,
-                       double time, double spotAngle, FailureLog& failures)
+                       double time, double spotAngle, LWIlluminateFunc* illuminate,
+                       FailureLog& failures)
     : m_rays(rays), m_objects(objects), m_lights(lights), m_recursionLimit(recursionLimit),
-      m_time(time), m_spotAngle(spotAngle), m_failures(failures) {}
+      m_time(time), m_spotAngle(spotAngle), m_illuminate(illuminate), m_failures(failures) {}
 
 Vec3 Integrator::trace(TraceState& state, const Ray& ray, LWItemID source) const {
     ++state.rays().camera;
@@ -100,9 +103,8 @@ Vec3 Integrator::follow(TraceState& state, const Ray& ray, int bounces, LWItemID
     return shade(state, *hit, ray.direction, bounces, source);
 }
 
-Vec3 Integrator::shade(TraceState& state, const RayHit& hit, const Vec3& direction, int bounces,
-                       LWItemID source) const {
-    ++state.rays().spots;
+Spot Integrator::spotAt(const TraceState& state, const RayHit& hit, const Vec3& direction,
+                        int bounces, LWItemID source) const {
     const RenderObject& object = m_objects[static_cast<std::size_t>(hit.mesh)];
     const SceneItem& item = *object.item;
     const Mesh& mesh = *object.mesh;
@@ -121,7 +123,17 @@ Vec3 Integrator::shade(TraceState& state, const RayHit& hit, const Vec3& directi
     spot.rayLength = hit.distance;
     spot.spotSize = hit.distance * m_spotAngle;
     spot.time = m_time;
-    spot.illuminate = sceneIllumination();
+    spot.illuminate = m_illuminate;
+    return spot;
+}
+
+Vec3 Integrator::shade(TraceState& state, const RayHit& hit, const Vec3& direction, int bounces,
+                       LWItemID source) const {
+    ++state.rays().spots;
+    const RenderObject& object = m_objects[static_cast<std::size_t>(hit.mesh)];
+    const SceneItem& item = *object.item;
+    const Mesh& mesh = *object.mesh;
+    const Spot spot = spotAt(state, hit, direction, bounces, source);
     LWNodalAccess access = makeAccess(spot, &state.sample());
     const TraceState::Shading shading(state, hit);
 
@@ -144,33 +156,9 @@ Vec3 Integrator::shade(TraceState& state, const RayHit& hit, const Vec3& directi
         transparency = m.transparency;
     }
 
-    Vec3 lightDiffuse{};
-    Vec3 lightSpecular{};
-    // A surface without specular skips the highlight's powers altogether.
-    const bool glossy = std::max({specular[0], specular[1], specular[2]}) != 0.0;
-    const double exponent =
-        glossy ? std::pow(2.0, 2.0 + 10.0 * std::clamp(values.glossiness, 0.0, 1.0)) : 0.0;
-    // The lights as the illumination function answers for them, without looking each up again
-    // by its ID.
-    for (const auto& light : m_lights) {
-        const Illumination lit = illuminationAt(*light, hit.position, &state);
-        if (!lit.reaches) {
-            continue;
-        }
-        const Vec3 toLight = lit.direction * -1.0;
-        const double facing = dot(hit.normal, toLight);
-        if (facing <= 0.0) {
-            continue;
-        }
-        lightDiffuse = lightDiffuse + lit.colour * facing;
-        if (glossy) {
-            const Vec3 half = unit(toLight - direction);
-            lightSpecular = lightSpecular +
-                            lit.colour * std::pow(std::max(0.0, dot(hit.normal, half)), exponent);
-        }
-    }
     const Vec3 local =
-        diffuse * lightDiffuse + specular * lightSpecular + values.colour * values.luminosity;
+        lightSurface({values.colour, diffuse, specular, values.glossiness, values.luminosity},
+                     {hit.position, hit.normal, direction}, m_lights, state);
 
     const bool deeper = bounces < m_recursionLimit;
     Vec3 reflected{};
@@ -186,15 +174,20 @@ Vec3 Integrator::shade(TraceState& state, const RayHit& hit, const Vec3& directi
                            bounces + 1, item.id);
     }
     const Vec3 opaque = local * (Vec3{1.0, 1.0, 1.0} - reflection) + reflection * reflected;
-    Vec3 result = opaque * (1.0 - transparency) + refraction * refracted * transparency;
-    if (!finite(result)) {
-        state.sample().failed = true;
-        m_failures.report(network != nullptr ? "surface \"" + network->name() + "\""
-                                             : std::string("surface"),
-                          "The surface gave a colour that is not a number.", "");
-        result = Vec3{};
+    return checked(state, network,
+                   opaque * (1.0 - transparency) + refraction * refracted * transparency);
+}
+
+Vec3 Integrator::checked(TraceState& state, const SurfaceNetwork* network,
+                         const Vec3& colour) const {
+    if (finite(colour)) {
+        return colour;
     }
-    return result;
+    state.sample().failed = true;
+    m_failures.report(network != nullptr ? "surface \"" + network->name() + "\""
+                                         : std::string("surface"),
+                      "The surface gave a colour that is not a number.", "");
+    return Vec3{};
 }
 
 } // namespace quarn::host

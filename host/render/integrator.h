@@ -93,11 +93,12 @@ class Integrator {
 public:
     // Everything a frame's rays see: the scene's rays and objects (by the RayScene's mesh
     // index), its lights, the deepest bounce, the frame's time, and the spot angle (the angle a
-    // sample spans; a spot's size is its distance times this). Failures of the host's own (a
-    // colour that is not a number) go to failures.
+    // sample spans; a spot's size is its distance times this), and the illumination function
+    // of the access records. Failures of the host's own (a colour that is not a number) go to
+    // failures.
     Integrator(const RayScene& rays, std::span<const RenderObject> objects,
                std::span<const std::unique_ptr<SceneItem>> lights, int recursionLimit, double time,
-               double spotAngle, FailureLog& failures);
+               double spotAngle, LWIlluminateFunc* illuminate, FailureLog& failures);
 
     // The colour seen along a camera ray from source (the camera). The state's sample is marked
     // failed when a node or the surface failed on the way.
@@ -105,8 +106,16 @@ public:
 
 private:
     math::Vec3 follow(TraceState& state, const Ray& ray, int bounces, LWItemID source) const;
+    // Builds the spot, asks the surface's network, lights it (lighting.h) and follows its
+    // reflection and refraction.
     math::Vec3 shade(TraceState& state, const RayHit& hit, const math::Vec3& direction, int bounces,
                      LWItemID source) const;
+    // The spot the access record of a hit describes.
+    Spot spotAt(const TraceState& state, const RayHit& hit, const math::Vec3& direction,
+                int bounces, LWItemID source) const;
+    // A colour that is not a number fails the sample and stands black.
+    math::Vec3 checked(TraceState& state, const SurfaceNetwork* network,
+                       const math::Vec3& colour) const;
 
     const RayScene& m_rays;
     std::span<const RenderObject> m_objects;
@@ -114,6 +123,7 @@ private:
     int m_recursionLimit;
     double m_time;
     double m_spotAngle;
+    LWIlluminateFunc* m_illuminate;
     FailureLog& m_failures;
 };
 

@@ -2,15 +2,16 @@
 
 #include <string>
 
-#include "host/core/host.h"
+#include "host/nodes/node_graph.h"
 #include "host/render/failure_log.h"
 #include "host/render/render_threads.h"
+#include "host/scene/scene.h"
 
 namespace quarn::host {
 
-RenderPass::RenderPass(Host& host, int mode, FailureLog* failures)
-    : m_host(host), m_mode(mode), m_failures(failures) {
-    for (Node* node : host.nodes().nodes()) {
+RenderPass::RenderPass(Scene& scene, NodeGraph& nodes, int mode, FailureLog* failures)
+    : m_scene(scene), m_mode(mode), m_failures(failures) {
+    for (Node* node : nodes.nodes()) {
         auto* moduleNode = dynamic_cast<ModuleNode*>(node);
         if (moduleNode == nullptr) {
             continue;
@@ -38,11 +39,11 @@ RenderPass::~RenderPass() {
 }
 
 void RenderPass::newTime(LWFrame frame) {
-    newTime(frame, m_host.scene().timeOf(frame));
+    newTime(frame, m_scene.timeOf(frame));
 }
 
 void RenderPass::newTime(LWFrame frame, LWTime time) {
-    m_host.scene().setFrame(frame);
+    m_scene.setFrame(frame);
     for (ModuleNode* node : m_started) {
         if (const LWError error = node->newTime(frame, time)) {
             if (m_failures == nullptr) {
@@ -54,11 +55,11 @@ void RenderPass::newTime(LWFrame frame, LWTime time) {
 }
 
 int RenderPass::threads() const {
-    return m_host.scene().renderThreads();
+    return m_scene.renderThreads();
 }
 
 int RenderPass::recursionLimit() const {
-    return m_host.scene().recursionDepth();
+    return m_scene.recursionDepth();
 }
 
 void RenderPass::onThreads(const std::function<void(int)>& work) const {

@@ -16,8 +16,9 @@
 namespace quarn::host {
 
 class FailureLog;
-class Host;
 class ModuleNode;
+class NodeGraph;
+class Scene;
 class RenderThreads;
 
 // A node refused the render (init or new time answered an error text); what() is the text.
@@ -28,12 +29,12 @@ public:
 
 class RenderPass {
 public:
-    // Init with mode (LWINIT_PREVIEW or LWINIT_RENDER) on every module node of the graph, in
+    // Init with mode (LWINIT_PREVIEW or LWINIT_RENDER) on every module node of nodes, in
     // the graph's order. A node that answers an error ends the pass: the nodes already started
     // are cleaned up, and RenderRefused is thrown. With failures, nothing a node answers ends
     // the pass: its text goes there (once per node and text) and the node is left out of the
     // pass's calls when its init failed.
-    RenderPass(Host& host, int mode, FailureLog* failures = nullptr);
+    RenderPass(Scene& scene, NodeGraph& nodes, int mode, FailureLog* failures = nullptr);
     // Cleanup on every node that was started.
     ~RenderPass();
     RenderPass(const RenderPass&) = delete;
@@ -57,7 +58,7 @@ public:
     RenderThreads& renderThreads() const;
 
 private:
-    Host& m_host;
+    Scene& m_scene;
     int m_mode;
     FailureLog* m_failures;
     std::vector<ModuleNode*> m_started;

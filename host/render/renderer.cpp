@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 
-#include "host/core/host.h"
+#include "host/nodes/node_graph.h"
 #include "host/render/camera.h"
 #include "host/render/mesh.h"
 #include "host/render/ray_scene.h"
@@ -32,11 +34,11 @@ void add(std::vector<std::uint64_t>& total, const std::vector<std::uint64_t>& mo
 
 } // namespace
 
-Renderer::Renderer(Host& host, const LoadedModule& module) : m_host(host) {
-    const Scene& scene = host.scene();
+Renderer::Renderer(const Scene& scene, NodeGraph& nodes, const LoadedModule& module)
+    : m_scene(scene), m_nodes(nodes) {
     const std::string source = scene.filename().empty() ? "scene" : scene.filename();
     for (const SurfaceDescription& surface : scene.surfaces()) {
-        m_surfaces.push_back(std::make_unique<SurfaceNetwork>(host, module, surface, source));
+        m_surfaces.push_back(std::make_unique<SurfaceNetwork>(nodes, module, surface, source));
         const auto& unread = m_surfaces.back()->warnings();
         m_warnings.insert(m_warnings.end(), unread.begin(), unread.end());
     }
@@ -58,9 +60,40 @@ Renderer::Renderer(Host& host, const LoadedModule& module) : m_host(host) {
 
 Renderer::~Renderer() = default;
 
+struct Renderer::FrameSetup {
+    FrameSetup(Renderer& renderer, const SceneItem& cameraItem, int width, int height, int samples,
+               int recursionLimit)
+        : camera(cameraItem, width, height), sampler(samples),
+          // Each sample covers its share of the pixel: a spot of that size.
+          integrator(*renderer.m_rays, renderer.m_objects, renderer.m_scene.items(LWI_LIGHT),
+                     recursionLimit, renderer.m_scene.time(),
+                     camera.pixelAngle() / std::sqrt(static_cast<double>(sampler.samples())),
+                     renderer.m_scene.illuminationFunction(), renderer.m_failures) {}
+
+    Camera camera;
+    Sampler sampler;
+    Integrator integrator;
+};
+
+std::unique_ptr<Renderer::FrameSetup> Renderer::setUp(const RenderPass& pass, int width, int height,
+                                                      int samples) {
+    const SceneItem* cameraItem = m_scene.find(m_scene.renderCamera(m_scene.time()));
+    if (cameraItem == nullptr) {
+        return nullptr;
+    }
+    return std::make_unique<FrameSetup>(*this, *cameraItem, width, height, samples,
+                                        pass.recursionLimit());
+}
+
+math::Vec3 Renderer::shadeSample(const FrameSetup& frame, TraceState& state, int x, int y,
+                                 int index) {
+    const auto [dx, dy] = frame.sampler.position(x, y, index);
+    state.sample().failed = false;
+    return frame.integrator.trace(state, frame.camera.ray(x + dx, y + dy), frame.camera.id());
+}
+
 const FrameImage& Renderer::renderFrame(const RenderPass& pass, const FrameRequest& request,
                                         const std::function<void(double)>& progress) {
-    const Scene& scene = m_host.scene();
     const int width = std::max(1, request.width);
     const int height = std::max(1, request.height);
     // The film and the image are kept from frame to frame: every tile clears its part of the
@@ -71,27 +104,20 @@ const FrameImage& Renderer::renderFrame(const RenderPass& pass, const FrameReque
     m_image.resize(width, height);
     Film& film = m_film;
     FrameImage& image = m_image;
-    const SceneItem* cameraItem = scene.find(scene.renderCamera(scene.time()));
-    if (cameraItem == nullptr) {
+    const std::unique_ptr<FrameSetup> frame = setUp(pass, width, height, request.samples);
+    if (frame == nullptr) {
         m_failures.report(std::string("scene"), "The scene has no camera to render from.", "");
         std::fill(image.pixels.begin(), image.pixels.end(), math::Vec3{});
         std::fill(image.marked.begin(), image.marked.end(), std::uint8_t{0});
         return image;
     }
-    const Camera camera(*cameraItem, width, height);
-    const Sampler sampler(request.samples);
-    // Each sample covers its share of the pixel: a spot of that size.
-    const double spotAngle =
-        camera.pixelAngle() / std::sqrt(static_cast<double>(sampler.samples()));
-    const Integrator integrator(*m_rays, m_objects, scene.items(LWI_LIGHT), pass.recursionLimit(),
-                                scene.time(), spotAngle, m_failures);
+    const int samples = frame->sampler.samples();
 
     RenderThreads& threads = pass.renderThreads();
     std::vector<std::unique_ptr<TraceState>> states;
     for (int thread = 0; thread < threads.count(); ++thread) {
-        states.push_back(std::make_unique<TraceState>(thread, *m_rays,
-                                                      m_host.nodes().nodeOrdinals(),
-                                                      m_host.nodes().inputOrdinals(), &m_failures));
+        states.push_back(std::make_unique<TraceState>(thread, *m_rays, m_nodes.nodeOrdinals(),
+                                                      m_nodes.inputOrdinals(), &m_failures));
     }
     const int across = (width + tileSize - 1) / tileSize;
     const int tiles = across * ((height + tileSize - 1) / tileSize);
@@ -111,11 +137,8 @@ const FrameImage& Renderer::renderFrame(const RenderPass& pass, const FrameReque
         film.clear(x0, y0, x1, y1);
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) {
-                for (int index = 0; index < sampler.samples(); ++index) {
-                    const auto [dx, dy] = sampler.position(x, y, index);
-                    state.sample().failed = false;
-                    const math::Vec3 colour =
-                        integrator.trace(state, camera.ray(x + dx, y + dy), camera.id());
+                for (int index = 0; index < samples; ++index) {
+                    const math::Vec3 colour = shadeSample(*frame, state, x, y, index);
                     if (state.sample().failed) {
                         film.markFailed(x, y);
                     } else {
@@ -151,6 +174,38 @@ const FrameImage& Renderer::renderFrame(const RenderPass& pass, const FrameReque
     return image;
 }
 
+SampleTrace Renderer::traceSample(const RenderPass& pass, const FrameRequest& request, int x, int y,
+                                  int index) {
+    const int width = std::max(1, request.width);
+    const int height = std::max(1, request.height);
+    const int samples = Sampler(request.samples).samples();
+    if (x < 0 || x >= width || y < 0 || y >= height) {
+        throw std::out_of_range("pixel " + std::to_string(x) + "," + std::to_string(y) +
+                                " is outside the " + std::to_string(width) + "x" +
+                                std::to_string(height) + " frame");
+    }
+    if (index < 0 || index >= samples) {
+        throw std::out_of_range("sample " + std::to_string(index) + " is outside the pixel's " +
+                                std::to_string(samples) + " (0 to " + std::to_string(samples - 1) +
+                                ")");
+    }
+    SampleTrace trace;
+    const std::unique_ptr<FrameSetup> frame = setUp(pass, width, height, request.samples);
+    if (frame == nullptr) {
+        m_failures.report(std::string("scene"), "The scene has no camera to render from.", "");
+        trace.failed = true;
+        return trace;
+    }
+    // The thread the frame's tiles would give it matters only to nodes that keep per-thread
+    // state; their values are the same on every thread.
+    TraceState state(0, *m_rays, m_nodes.nodeOrdinals(), m_nodes.inputOrdinals(), &m_failures);
+    state.sample().evaluations = &trace.evaluations;
+    const CurrentSample current(state.sample());
+    trace.colour = shadeSample(*frame, state, x, y, index);
+    trace.failed = state.sample().failed;
+    return trace;
+}
+
 void Renderer::collect(const std::vector<std::unique_ptr<TraceState>>& states) {
     for (const auto& state : states) {
         m_counts.cameraRays += state->rays().camera;
@@ -159,6 +214,7 @@ void Renderer::collect(const std::vector<std::unique_ptr<TraceState>>& states) {
         m_counts.spots += state->rays().spots;
         add(m_counts.nodeEvaluations, state->evaluations().nodes);
         add(m_counts.inputEvaluations, state->evaluations().inputs);
+        add(m_counts.nodeAnsweredAlone, state->evaluations().unasked);
     }
 }
 

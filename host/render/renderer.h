@@ -19,10 +19,11 @@
 
 namespace quarn::host {
 
-class Host;
 class LoadedModule;
+class NodeGraph;
 class RayScene;
 class RenderPass;
+class Scene;
 class SurfaceNetwork;
 
 // What the renderer counted over every frame it rendered.
@@ -34,6 +35,16 @@ struct RenderCounts {
     // By node ordinal and input ordinal (NodeGraph), summed over threads.
     std::vector<std::uint64_t> nodeEvaluations;
     std::vector<std::uint64_t> inputEvaluations;
+    // By node ordinal: evaluations that asked none of the node's connected inputs.
+    std::vector<std::uint64_t> nodeAnsweredAlone;
+};
+
+// One sample of one pixel as the frame shades it, with every evaluation its nodes asked for.
+struct SampleTrace {
+    math::Vec3 colour{};
+    // A node or the surface failed: the frame leaves the sample out of the pixel.
+    bool failed = false;
+    std::vector<TracedEvaluation> evaluations;
 };
 
 // One frame to shade: its size and the samples of each pixel (from 1).
@@ -46,8 +57,9 @@ struct FrameRequest {
 class Renderer {
 public:
     // Reads the objects' meshes and builds every surface the scene describes with module's
-    // nodes. Throws MeshError, SurfaceError or RayTracingError with a message naming the file.
-    Renderer(Host& host, const LoadedModule& module);
+    // nodes into nodes. Throws MeshError, SurfaceError or RayTracingError with a message naming
+    // the file. The renderer reads the scene as it is at each frame.
+    Renderer(const Scene& scene, NodeGraph& nodes, const LoadedModule& module);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -58,6 +70,12 @@ public:
     const FrameImage& renderFrame(const RenderPass& pass, const FrameRequest& request,
                                   const std::function<void(double)>& progress = {});
 
+    // Shades sample index (from 0) of pixel (x, y) of the frame the pass is at, as renderFrame
+    // does there, on the interface thread; throws std::out_of_range for a pixel or sample
+    // outside the request. The film is left alone.
+    SampleTrace traceSample(const RenderPass& pass, const FrameRequest& request, int x, int y,
+                            int index);
+
     const std::vector<std::unique_ptr<SurfaceNetwork>>& surfaces() const { return m_surfaces; }
     const RenderCounts& counts() const { return m_counts; }
     FailureLog& failures() { return m_failures; }
@@ -66,9 +84,16 @@ public:
     const std::vector<std::string>& warnings() const { return m_warnings; }
 
 private:
+    struct FrameSetup;
+    // What every sample of the frame the pass is at shares; null without a camera.
+    std::unique_ptr<FrameSetup> setUp(const RenderPass& pass, int width, int height, int samples);
+    // The colour of one sample of a pixel; the state's sample is marked failed when it failed.
+    static math::Vec3 shadeSample(const FrameSetup& frame, TraceState& state, int x, int y,
+                                  int index);
     void collect(const std::vector<std::unique_ptr<TraceState>>& states);
 
-    Host& m_host;
+    const Scene& m_scene;
+    NodeGraph& m_nodes;
     std::vector<std::unique_ptr<SurfaceNetwork>> m_surfaces;
     std::vector<RenderObject> m_objects;
     std::unique_ptr<RayScene> m_rays;

@@ -1,16 +1,14 @@
 #include "host/render/surface_network.h"
-#include "host/core/server_names.h"
 
 #include <map>
 
-#include "host/core/host.h"
 #include "host/core/server_names.h"
 #include "host/io/block_paths.h"
 #include "host/io/data_file.h"
 #include "host/io/text_form.h"
 #include "host/nodes/host_node_kinds.h"
 #include "host/nodes/host_nodes.h"
-#include "host/scene/surface_description.h"
+#include "host/nodes/surface_description.h"
 
 namespace quarn::host {
 
@@ -95,9 +93,9 @@ std::vector<std::string> unreadSettings(ModuleNode& node, const NodeDescription&
 
 } // namespace
 
-SurfaceNetwork::SurfaceNetwork(Host& host, const LoadedModule& module,
+SurfaceNetwork::SurfaceNetwork(NodeGraph& graph, const LoadedModule& module,
                                const SurfaceDescription& surface, const std::string& source)
-    : m_host(host), m_name(surface.name) {
+    : m_graph(graph), m_name(surface.name) {
     try {
         build(module, surface, source);
     } catch (...) {
@@ -111,7 +109,7 @@ SurfaceNetwork::~SurfaceNetwork() {
 }
 
 void SurfaceNetwork::release() {
-    NodeGraph& graph = m_host.nodes();
+    NodeGraph& graph = m_graph;
     if (m_destination != nullptr) {
         graph.destroy(*m_destination);
         m_destination = nullptr;
@@ -125,7 +123,7 @@ void SurfaceNetwork::release() {
 
 void SurfaceNetwork::build(const LoadedModule& module, const SurfaceDescription& surface,
                            const std::string& source) {
-    NodeGraph& graph = m_host.nodes();
+    NodeGraph& graph = m_graph;
     std::map<std::string, Node*> byName;
     for (const NodeDescription& description : surface.nodes) {
         const std::string where = at(source, description.line);

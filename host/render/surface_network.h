@@ -8,9 +8,9 @@
 
 namespace quarn::host {
 
-class Host;
 class LoadedModule;
 class Node;
+class NodeGraph;
 class SurfaceNode;
 struct SurfaceDescription;
 
@@ -22,9 +22,9 @@ public:
 
 class SurfaceNetwork {
 public:
-    // Builds the network in host's graph; source names the scene in messages. Throws
-    // SurfaceError, leaving nothing of the network in the graph.
-    SurfaceNetwork(Host& host, const LoadedModule& module, const SurfaceDescription& surface,
+    // Builds the network in graph; source names the scene in messages. Throws SurfaceError,
+    // leaving nothing of the network in the graph.
+    SurfaceNetwork(NodeGraph& graph, const LoadedModule& module, const SurfaceDescription& surface,
                    const std::string& source);
     // Takes the network's nodes out of the graph.
     ~SurfaceNetwork();
@@ -46,7 +46,7 @@ private:
                const std::string& source);
     void release();
 
-    Host& m_host;
+    NodeGraph& m_graph;
     std::string m_name;
     SurfaceNode* m_destination = nullptr;
     std::vector<Node*> m_nodes;

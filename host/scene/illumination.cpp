@@ -3,8 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "host/core/host.h"
-#include "host/nodes/sample.h"
 #include "host/scene/scene.h"
 
 namespace quarn::host {
@@ -14,13 +12,13 @@ namespace {
 // A spot light reaches what lies within this angle of its direction.
 constexpr double spotConeDegrees = 30.0;
 
-double length(const std::array<double, 3>& v) {
+double lengthOf(const std::array<double, 3>& v) {
     return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
 }
 
 // v at unit length; nothing for a zero or non-finite vector.
 bool normalise(std::array<double, 3>& v) {
-    const double size = length(v);
+    const double size = lengthOf(v);
     if (!(size > 0.0) || !std::isfinite(size)) {
         return false;
     }
@@ -28,27 +26,6 @@ bool normalise(std::array<double, 3>& v) {
         component /= size;
     }
     return true;
-}
-
-extern "C" int illuminateFromScene(LWItemID light, const double position[3], double direction[3],
-                                   double colour[3]) {
-    const Host* host = Host::active();
-    const SceneItem* item = host != nullptr ? host->scene().find(light) : nullptr;
-    Illumination answer;
-    if (item != nullptr && position != nullptr) {
-        const SampleContext* sample = CurrentSample::get();
-        answer = illuminationAt(*item, {position[0], position[1], position[2]},
-                                sample != nullptr ? sample->shadows : nullptr);
-    }
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (direction != nullptr) {
-            direction[i] = answer.direction[i];
-        }
-        if (colour != nullptr) {
-            colour[i] = answer.colour[i];
-        }
-    }
-    return answer.reaches ? 1 : 0;
 }
 
 } // namespace
@@ -68,7 +45,7 @@ Illumination illuminationOf(const SceneItem& light, const std::array<double, 3>&
     } else {
         std::array<double, 3> way{position[0] - light.position[0], position[1] - light.position[1],
                                   position[2] - light.position[2]};
-        const double distance = length(way);
+        const double distance = lengthOf(way);
         // A spot on the light itself has no direction to be lit from.
         if (!normalise(way)) {
             return answer;
@@ -100,10 +77,6 @@ Illumination illuminationAt(const SceneItem& light, const std::array<double, 3>&
         return Illumination{};
     }
     return answer;
-}
-
-LWIlluminateFunc* sceneIllumination() {
-    return &illuminateFromScene;
 }
 
 } // namespace quarn::host

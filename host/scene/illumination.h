@@ -37,9 +37,4 @@ public:
 Illumination illuminationAt(const SceneItem& light, const std::array<double, 3>& position,
                             ShadowTest* shadows);
 
-// The illumination function the host puts into every access record: answers from the active
-// host's scene, from any render thread while the scene holds still, with the shadows of the
-// sample current on the thread (CurrentSample), since the function receives no record.
-LWIlluminateFunc* sceneIllumination();
-
 } // namespace quarn::host

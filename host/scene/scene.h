@@ -13,10 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "host/scene/surface_description.h"
+#include "host/nodes/surface_description.h"
+#include "hostapi/lwnode.h"
 #include "hostapi/lwscene.h"
 
 namespace quarn::host {
+
+// A master server the scene runs, with the line that names it.
+struct MasterDescription {
+    std::string server;
+    int line = 0;
+};
 
 enum class LightKind { Distant, Point, Spot };
 
@@ -153,6 +160,10 @@ public:
     const LWTimeInfo& timeRecord() const { return m_time; }
     // The render-camera function of the scene record (the host's services provide it).
     void setRenderCameraFunction(LWItemID (*function)(LWTime)) { m_record.renderCamera = function; }
+    // The illumination function of the access records made in this scene (the host's services
+    // provide it; null until they do).
+    LWIlluminateFunc* illuminationFunction() const { return m_illuminate; }
+    void setIlluminationFunction(LWIlluminateFunc* function) { m_illuminate = function; }
 
 private:
     LWItemID nextID();
@@ -167,6 +178,7 @@ private:
     std::vector<MasterDescription> m_masters;
     std::uintptr_t m_serial = 0;
     int m_samples = 1;
+    LWIlluminateFunc* m_illuminate = nullptr;
 };
 
 } // namespace quarn::host

@@ -2,8 +2,8 @@
 // settings and connections (docs/formats.md, "Scenes").
 #pragma once
 
+#include "host/nodes/surface_description.h"
 #include "host/scene/entry_reader.h"
-#include "host/scene/surface_description.h"
 
 namespace quarn::host {
 

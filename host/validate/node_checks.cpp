@@ -8,6 +8,7 @@
 
 #include "host/nodes/host_nodes.h"
 #include "host/nodes/node_graph.h"
+#include "host/run/module_tables.h"
 #include "host/scene/illumination.h"
 #include "host/validate/check.h"
 #include "host/validate/node_probe.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "host/panels/xpanel_driver.h"
 #include "host/validate/check.h"
 #include "host/validate/subject.h"

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "host/core/loader.h"
 #include "host/validate/check_child.h"
 #include "host/validate/child_process.h"

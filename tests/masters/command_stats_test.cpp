@@ -16,7 +16,7 @@
 #include <sys/resource.h>
 #endif
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "host/panels/lwpanel_driver.h"
 #include "tests/support/allocations.h"
 #include "tests/support/paths.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "hostapi/lwmaster.h"
 #include "platform/core_foundation_record.h"
 #include "platform/growl_record.h"

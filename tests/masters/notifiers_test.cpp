@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "host/panels/xpanel_driver.h"
 #include "hostapi/lwmaster.h"
 #include "tests/support/paths.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "host/platform/platform_record.h"
 #include "hostapi/lwmaster.h"
 #include "platform/registry.h"

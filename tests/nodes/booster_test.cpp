@@ -18,6 +18,7 @@
 #include "host/io/dump.h"
 #include "host/panels/xpanel_driver.h"
 #include "tests/support/allocations.h"
+#include "tests/support/module_nodes.h"
 #include "tests/support/node_host.h"
 #include "tests/support/stored_host.h"
 
@@ -87,22 +88,12 @@ std::string caseName(const ::testing::TestParamInfo<Case>& param) {
     return param.param.name;
 }
 
-class Booster : public NodeHost {
+class Booster : public ModuleNodeHost {
 protected:
-    void SetUp() override { module = &host.load(flavourModules().front()); }
-
     host::ModuleNode& create(const Kind& kind) {
         host::ModuleNode& booster = node(kind.server);
         feed(booster, kind.input, kind.type, kind.value);
         return booster;
-    }
-
-    host::XPanelDriver panel(host::ModuleNode& target) {
-        LWInterface record{target.instance(), nullptr, nullptr, nullptr};
-        EXPECT_EQ(
-            module->activate("NodeInterface", target.serverName(), LWINTERFACE_VERSION, &record),
-            LW_ACTIVATE_OK);
-        return host::XPanelDriver(host.xpanels(), record.panel);
     }
 
     void setCameraRaysOnly(host::ModuleNode& target, const Kind& kind, bool on) {
@@ -600,16 +591,6 @@ protected:
         }
         values.push_back(cameraRaysOnly(target, kind) ? 1.0 : 0.0);
         return values;
-    }
-    host::io::Bytes save(host::ModuleNode& target, host::io::Form form) {
-        std::string error;
-        host::io::Bytes data =
-            host::io::saveInstance(*target.record().inst, target.instance(), form, &error);
-        EXPECT_EQ(error, "");
-        return data;
-    }
-    LWError load(host::ModuleNode& target, const host::io::Bytes& data) {
-        return host::io::loadInstance(*target.record().inst, target.instance(), data);
     }
     static host::io::Bytes bytes(const std::string& text) {
         return host::io::Bytes(text.begin(), text.end());

@@ -118,7 +118,7 @@ TEST_F(Cache, RefusesHostsOlderThan9Point2) {
 }
 
 TEST_F(Cache, TheSameSpotTwiceEvaluatesOnceAndKeepsTheFirstValue) {
-    host::RenderPass pass(host, LWINIT_RENDER);
+    host::RenderPass pass(host.scene(), host.nodes(), LWINIT_RENDER);
     const Answer first = ask("Colour", spotAt(1.0));
     EXPECT_EQ(first.value, (Numbers{0.25, 0.5, 0.75}));
     EXPECT_EQ(first.evaluations, 1);
@@ -133,7 +133,7 @@ TEST_F(Cache, TheSameSpotTwiceEvaluatesOnceAndKeepsTheFirstValue) {
 
 TEST_F(Cache, EachRayDepthAndThreadHasItsOwnSlot) {
     host.scene().setRenderThreads(2);
-    host::RenderPass pass(host, LWINIT_RENDER);
+    host::RenderPass pass(host.scene(), host.nodes(), LWINIT_RENDER);
     EXPECT_EQ(evaluations("Scalar", {spotAt(1.0, 0, 0), spotAt(1.0, 0, 1), spotAt(1.0, 1, 0),
                                      spotAt(1.0, 1, 1)}),
               4);
@@ -155,7 +155,7 @@ struct KeyCase {
 class OtherSpot : public Cache, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(OtherSpot, EvaluatesAgainAndReplacesTheEntry) {
-    host::RenderPass pass(host, LWINIT_RENDER);
+    host::RenderPass pass(host.scene(), host.nodes(), LWINIT_RENDER);
     const host::Spot first = spotAt(1.0);
     host::Spot other = first;
     GetParam().change(other);
@@ -194,7 +194,7 @@ TEST_F(Cache, EachOutputKindHasItsOwnEntryAndDeliversItsOwnInput) {
                                                                 {"Colour", {0.25, 0.5, 0.75}},
                                                                 {"Vector", {-1, 0, 1}},
                                                                 {"Integer", {-7}}};
-    host::RenderPass pass(host, LWINIT_RENDER);
+    host::RenderPass pass(host.scene(), host.nodes(), LWINIT_RENDER);
     for (int round = 0; round < 2; ++round) {
         for (const auto& [output, value] : expected) {
             const Answer answer = ask(output, spotAt(1.0));
@@ -208,12 +208,12 @@ TEST_F(Cache, PassThroughPreviewsTheModellerAndNoRenderEvaluateEveryRequest) {
     const std::vector<host::Spot> twice{spotAt(1.0), spotAt(1.0)};
     EXPECT_EQ(evaluations("Colour", twice), 2) << "outside a render";
     {
-        host::RenderPass preview(host, LWINIT_PREVIEW);
+        host::RenderPass preview(host.scene(), host.nodes(), LWINIT_PREVIEW);
         EXPECT_EQ(evaluations("Colour", twice), 2) << "preview";
     }
     {
         setPassThrough(1);
-        host::RenderPass pass(host, LWINIT_RENDER);
+        host::RenderPass pass(host.scene(), host.nodes(), LWINIT_RENDER);
         EXPECT_EQ(evaluations("Colour", twice), 2) << "pass through";
         // Switched off mid-render, the next request is cached again.
         setPassThrough(0);
@@ -240,7 +240,7 @@ TEST_F(Cache, PassThroughPreviewsTheModellerAndNoRenderEvaluateEveryRequest) {
 // Mended: a fresh slot holds an all-zero key, which a spot at the origin on no object and no
 // polygon matches; it must not be answered with the slot's zero value.
 TEST_F(Cache, AFreshSlotAnswersNoSpotNotEvenOneAtTheOriginOnNothing) {
-    host::RenderPass pass(host, LWINIT_RENDER);
+    host::RenderPass pass(host.scene(), host.nodes(), LWINIT_RENDER);
     const host::Spot origin;
     ASSERT_EQ(origin.object, nullptr);
     ASSERT_EQ(origin.polygon, nullptr);
@@ -255,7 +255,7 @@ TEST_F(Cache, AFreshSlotAnswersNoSpotNotEvenOneAtTheOriginOnNothing) {
 TEST_F(Cache, SpotsOutsideTheRowsAndColumnsAreEvaluatedWithoutTheCache) {
     host.scene().setRenderThreads(2);
     host.scene().setRecursionDepth(3);
-    host::RenderPass pass(host, LWINIT_RENDER);
+    host::RenderPass pass(host.scene(), host.nodes(), LWINIT_RENDER);
     for (const auto& [thread, depth] : {std::pair{-1, 0},
                                         {0, -1},
                                         {std::numeric_limits<int>::min(), 0},
@@ -276,28 +276,28 @@ TEST_F(Cache, AScenePastTheCachesSizeRendersWithoutOne) {
          {std::pair{1, most}, {most, most}, {most, 0}, {65536, 65536}}) {
         host.scene().setRenderThreads(threads);
         host.scene().setRecursionDepth(recursion);
-        host::RenderPass pass(host, LWINIT_RENDER);
+        host::RenderPass pass(host.scene(), host.nodes(), LWINIT_RENDER);
         EXPECT_EQ(evaluations("Colour", {spotAt(1.0), spotAt(1.0)}), 2)
             << threads << " threads, limit " << recursion;
     }
     // A large scene that fits is cached.
     host.scene().setRenderThreads(64);
     host.scene().setRecursionDepth(256);
-    host::RenderPass pass(host, LWINIT_RENDER);
+    host::RenderPass pass(host.scene(), host.nodes(), LWINIT_RENDER);
     EXPECT_EQ(evaluations("Colour", {spotAt(1.0, 63, 256), spotAt(1.0, 63, 256)}), 1);
     EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(Cache, WithoutSceneInformationARenderHasNoCache) {
     host.globals().switchOff("LW Scene Info 3");
-    host::RenderPass pass(host, LWINIT_RENDER);
+    host::RenderPass pass(host.scene(), host.nodes(), LWINIT_RENDER);
     EXPECT_EQ(evaluations("Colour", {spotAt(1.0), spotAt(1.0)}), 2);
 }
 
 // Mended: "neither less nor greater" calls a NaN equal to everything, so a spot holding one
 // was answered with whatever the entry held.
 TEST_F(Cache, ASpotWithANaNPositionIsNeverAnsweredFromTheCache) {
-    host::RenderPass pass(host, LWINIT_RENDER);
+    host::RenderPass pass(host.scene(), host.nodes(), LWINIT_RENDER);
     for (std::size_t component = 0; component < 3; ++component) {
         host::Spot spot = spotAt(1.0);
         ask("Colour", spot);
@@ -309,11 +309,11 @@ TEST_F(Cache, ASpotWithANaNPositionIsNeverAnsweredFromTheCache) {
 // Every render starts from nothing: nothing is remembered from the last one.
 TEST_F(Cache, ANewRenderForgetsTheLastOne) {
     {
-        host::RenderPass pass(host, LWINIT_RENDER);
+        host::RenderPass pass(host.scene(), host.nodes(), LWINIT_RENDER);
         ask("Scalar", spotAt(1.0));
     }
     feed(*cache, "Scalar", LW_CONNECTION_SCALAR, {0.125});
-    host::RenderPass pass(host, LWINIT_RENDER);
+    host::RenderPass pass(host.scene(), host.nodes(), LWINIT_RENDER);
     EXPECT_EQ(ask("Scalar", spotAt(1.0)).value, Numbers{0.125});
 }
 
@@ -353,7 +353,7 @@ TEST_F(Cache, EvaluationAllocatesNothing) {
         GTEST_SKIP() << "allocations are counted through the address sanitizer's hooks";
     }
     feed(*cache, "Material", LW_CONNECTION_MATERIAL, cachedMaterial);
-    host::RenderPass pass(host, LWINIT_RENDER);
+    host::RenderPass pass(host.scene(), host.nodes(), LWINIT_RENDER);
     LWNodalAccess cached = host::makeAccess(spotAt(1.0));
     LWNodalAccess outside = host::makeAccess(spotAt(1.0, -1));
     AllocationCount counter;

@@ -16,6 +16,7 @@
 #include "host/nodes/blend.h"
 #include "host/panels/xpanel_driver.h"
 #include "tests/support/allocations.h"
+#include "tests/support/module_nodes.h"
 #include "tests/support/node_host.h"
 #include "tests/support/stored_host.h"
 
@@ -69,19 +70,9 @@ void expectSame(const Numbers& actual, const Numbers& expected) {
     }
 }
 
-class MaterialBlender : public NodeHost {
+class MaterialBlender : public ModuleNodeHost {
 protected:
-    void SetUp() override { module = &host.load(flavourModules().front()); }
-
     host::ModuleNode& blender() { return node(blenderServer); }
-
-    // The node's panel, opened as when the user opens its properties.
-    host::XPanelDriver panel(host::ModuleNode& target) {
-        LWInterface record{target.instance(), nullptr, nullptr, nullptr};
-        EXPECT_EQ(module->activate("NodeInterface", blenderServer, LWINTERFACE_VERSION, &record),
-                  LW_ACTIVATE_OK);
-        return host::XPanelDriver(host.xpanels(), record.panel);
-    }
 
     void setOpacity(host::ModuleNode& target, int k, double opacity) {
         panel(target).set(opacityControl(k), opacity);
@@ -600,16 +591,6 @@ protected:
             }
         }
         return values;
-    }
-    host::io::Bytes save(host::ModuleNode& target, host::io::Form form) {
-        std::string error;
-        host::io::Bytes data =
-            host::io::saveInstance(*target.record().inst, target.instance(), form, &error);
-        EXPECT_EQ(error, "");
-        return data;
-    }
-    LWError load(host::ModuleNode& target, const host::io::Bytes& data) {
-        return host::io::loadInstance(*target.record().inst, target.instance(), data);
     }
 };
 

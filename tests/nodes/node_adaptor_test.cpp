@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/nodes/node_services.h"
+#include "host/run/module_tables.h"
 #include "tests/support/node_host.h"
 
 namespace quarn::test {

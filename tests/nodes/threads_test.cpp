@@ -149,7 +149,7 @@ const NodeCase nodeCases[] = {
 TEST_P(ThreadedNode, EvaluatesFromFourThreadsAsFromOne) {
     host::ModuleNode& target = node(GetParam().server);
     GetParam().prepare(*this, target);
-    host::RenderPass pass(host, LWINIT_RENDER);
+    host::RenderPass pass(host.scene(), host.nodes(), LWINIT_RENDER);
     pass.newTime(3);
     ASSERT_EQ(pass.threads(), threads);
     // What each request gives alone, one thread after the other.
@@ -182,7 +182,7 @@ TEST_P(ThreadedNode, EvaluatesEveryOutputWithoutAllocating) {
     }
     host::ModuleNode& target = node(GetParam().server);
     GetParam().prepare(*this, target);
-    host::RenderPass pass(host, LWINIT_RENDER);
+    host::RenderPass pass(host.scene(), host.nodes(), LWINIT_RENDER);
     pass.newTime(3);
     // Spots whose keys repeat, so that the Cache both misses and hits.
     std::vector<LWNodalAccess> accesses;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "host/panels/panel_subject.h"
+#include "host/sessions/panel_subject.h"
 #include "host/panels/xpanel_driver.h"
 #include "hostapi/lwxpanel.h"
 #include "tests/support/node_host.h"

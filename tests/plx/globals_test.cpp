@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "plx/globals.h"
 #include "plx/lightwave.h"
 #include "plx/message.h"

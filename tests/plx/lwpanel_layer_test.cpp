@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "plx/lwpanel_adaptor.h"
 
 namespace quarn::test {

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "host/io/data_file.h"
 #include "host/io/io_states.h"
 #include "host/io/text_form.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "host/io/data_file.h"
 #include "host/io/io_states.h"
 #include "hostapi/lwenvel.h"

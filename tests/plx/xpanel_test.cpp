@@ -201,11 +201,11 @@ TEST_F(XPanels, CallbacksWithANullInstanceDoNothing) {
     host::XPanelDriver driver = openDriver();
     const host::XPanelRecord& panel = driver.panel();
     void* viewed = panel.instance;
-    host::XPanelService::table()->viewInst(driver.id(), nullptr);
+    host::xpanelTable()->viewInst(driver.id(), nullptr);
     EXPECT_EQ(driver.shown(countID), host::ControlValue());
     EXPECT_EQ(driver.shownText(countID), "(none)");
     EXPECT_EQ(driver.set(countID, 9), 0);
-    host::XPanelService::table()->viewInst(driver.id(), viewed);
+    host::xpanelTable()->viewInst(driver.id(), viewed);
     EXPECT_EQ(driver.shown(countID), host::ControlValue(3));
 }
 

@@ -6,6 +6,7 @@
 
 #include "host/io/data_file.h"
 #include "host/panels/xpanel_driver.h"
+#include "host/run/module_tables.h"
 #include "host/scene/illumination.h"
 #include "tests/support/node_host.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "tests/support/paths.h"
 #include "tests/support/test_handler.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 
 namespace quarn::tool {
 

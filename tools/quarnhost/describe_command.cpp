@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "host/core/host.h"
 #include "host/core/server_names.h"
 #include "host/io/block_paths.h"
 #include "host/io/data_file.h"
 #include "host/io/text_form.h"
 #include "host/nodes/connector_value.h"
 #include "host/panels/panel_description.h"
-#include "host/panels/panel_subject.h"
+#include "host/run/host.h"
 #include "host/scene/scene_writer.h"
+#include "host/sessions/panel_subject.h"
 #include "tools/quarnhost/commands.h"
 #include "tools/quarnhost/eval_session.h"
 #include "tools/quarnhost/messages.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "host/core/host.h"
-#include "host/panels/panel_subject.h"
 #include "host/panels/xpanel_driver.h"
+#include "host/run/host.h"
 #include "host/scene/illumination.h"
+#include "host/sessions/panel_subject.h"
 #include "tools/quarnhost/commands.h"
 #include "tools/quarnhost/eval_scene.h"
 #include "tools/quarnhost/eval_session.h"

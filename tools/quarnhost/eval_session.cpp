@@ -6,6 +6,7 @@
 
 #include "host/core/server_names.h"
 #include "host/nodes/sample.h"
+#include "host/run/module_tables.h"
 #include "host/scene/illumination.h"
 #include "tools/quarnhost/text_values.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "host/nodes/sample.h"
 
 namespace quarn::tool {

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "tools/quarnhost/commands.h"
 #include "tools/quarnhost/messages.h"
 #include "tools/quarnhost/table_printer.h"

@@ -8,17 +8,17 @@
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "host/core/host.h"
+#include "host/core/hex_word.h"
 #include "host/core/server_names.h"
+#include "host/masters/master_session.h"
 #include "host/panels/lwpanel_driver.h"
 #include "host/panels/panel_description.h"
-#include "host/panels/png_file.h"
-#include "host/panels/xpanel_driver.h"
-#include "host/panels/xpanel_renderer.h"
 #include "host/platform/platform_record.h"
+#include "host/run/host.h"
 #include "tools/quarnhost/chosen_file.h"
 #include "tools/quarnhost/commands.h"
 #include "tools/quarnhost/eval_session.h"
@@ -30,15 +30,7 @@ namespace quarn::tool {
 
 namespace {
 
-// One step for the master or for the user at its panel, in command-line order.
-struct Step {
-    enum class Kind { Command, Event, Click, Choose } kind;
-    std::string text; // the command, an event's data text, a label
-    int code = 0;     // events
-    bool number = false;
-    std::uintptr_t value = 0; // an event's number, carried in the data pointer
-    std::string path;         // Choose
-};
+using Step = host::MasterStep;
 
 struct MasterOptions {
     std::string module;
@@ -138,130 +130,59 @@ std::vector<Step> stepsInOrder(const CLI::App& command, const MasterOptions& opt
     return steps;
 }
 
-struct EventReport {
-    int code = 0;
-    nlohmann::ordered_json data;
-    bool delivered = false;
-    double result = 0.0;
-};
-
-// What the panel showed once the user had taken the steps.
-struct PanelReport {
-    bool opened = false;
-    std::string kind;
-    std::string title;
-    std::vector<std::string> actions;
-    nlohmann::ordered_json controls = nlohmann::ordered_json::array();
+// What the panel showed, line by line.
+std::vector<std::string> panelLines(const host::MasterPanelReport& panel) {
     std::vector<std::string> lines;
-    int width = 0;
-    int height = 0;
-};
-
-bool isPanelStep(const Step& step) {
-    return step.kind == Step::Kind::Click || step.kind == Step::Kind::Choose;
-}
-
-void writeImage(const host::Raster& raster, const std::string& output, PanelReport& report) {
-    if (output.empty()) {
-        return;
-    }
-    host::writePng(raster, output);
-    report.width = raster.width();
-    report.height = raster.height();
-}
-
-void playClassic(host::LWPanelDriver& user, const std::vector<Step>& steps,
-                 const std::string& output, PanelReport& report) {
-    report.opened = true;
-    report.kind = "classic";
-    report.title = user.panel().title;
-    for (const Step& step : steps) {
-        if (step.kind == Step::Kind::Click) {
-            user.click(step.text);
-            report.actions.push_back("clicked '" + step.text + "'");
-        } else if (step.kind == Step::Kind::Choose) {
-            chooseFileToSave(user, step.text, step.path);
-            report.actions.push_back("chose '" + step.path + "' in '" + step.text + "'");
-        }
-    }
-    for (const host::ControlDescription& control : host::describePanel(user).controls) {
-        nlohmann::ordered_json entry{{"kind", control.kind}, {"label", control.label}};
-        if (control.kind == host::kindName(host::ClassicControlKind::ListBox)) {
-            entry["rows"] = control.rows;
-            report.lines.push_back("list '" + control.label +
-                                   "': " + std::to_string(control.rows.size()) + " rows");
+    for (const host::ControlDescription& control : panel.controls) {
+        if (!panel.classic) {
+            // A control with data but no value now reads "(none)", as the panel shows it.
+            lines.push_back(control.kind + " '" + control.label + "'" +
+                            (control.hasData ? ": " + control.shown.value_or("(none)") : ""));
+        } else if (control.kind == host::kindName(host::ClassicControlKind::ListBox)) {
+            lines.push_back("list '" + control.label + "': " + std::to_string(control.rows.size()) +
+                            " rows");
             for (const std::string& row : control.rows) {
-                report.lines.push_back("  " + host::shownRow(row));
+                lines.push_back("  " + host::shownRow(row));
             }
         } else {
-            report.lines.push_back(
+            lines.push_back(
                 std::string(control.kind == host::kindName(host::ClassicControlKind::Button)
                                 ? "button"
                                 : "file button") +
                 " '" + control.label + "'");
         }
-        report.controls.push_back(std::move(entry));
     }
-    writeImage(user.draw(), output, report);
-    user.close();
+    return lines;
 }
 
-void playXPanel(host::Host& host, LWXPanelID panel, const std::vector<Step>& steps,
-                const std::string& output, PanelReport& report) {
-    host::XPanelDriver user(host.xpanels(), panel);
-    report.opened = true;
-    report.kind = "xpanel";
-    for (const Step& step : steps) {
-        if (step.kind == Step::Kind::Choose) {
-            throw UsageError("--choose: the options of this master are an XPanel, without file "
-                             "buttons");
+nlohmann::ordered_json controlsJson(const host::MasterPanelReport& panel) {
+    nlohmann::ordered_json controls = nlohmann::ordered_json::array();
+    for (const host::ControlDescription& control : panel.controls) {
+        if (!panel.classic) {
+            const std::string shown = control.hasData ? control.shown.value_or("(none)") : "";
+            controls.push_back({{"class", control.kind},
+                                {"label", control.label},
+                                {"value", control.hasData ? nlohmann::ordered_json(shown)
+                                                          : nlohmann::ordered_json(nullptr)}});
+            continue;
         }
-        if (step.kind == Step::Kind::Click) {
-            try {
-                user.click(user.controlByLabel(step.text).id);
-            } catch (const std::out_of_range& error) {
-                throw UsageError(error.what());
-            }
-            report.actions.push_back("clicked '" + step.text + "'");
+        nlohmann::ordered_json entry{{"kind", control.kind}, {"label", control.label}};
+        if (control.kind == host::kindName(host::ClassicControlKind::ListBox)) {
+            entry["rows"] = control.rows;
         }
+        controls.push_back(std::move(entry));
     }
-    for (const host::ControlDescription& control : host::describePanel(user).controls) {
-        // A control with data but no value now reads "(none)", as the panel shows it.
-        const std::string shown = control.hasData ? control.shown.value_or("(none)") : "";
-        report.controls.push_back({{"class", control.kind},
-                                   {"label", control.label},
-                                   {"value", control.hasData ? nlohmann::ordered_json(shown)
-                                                             : nlohmann::ordered_json(nullptr)}});
-        report.lines.push_back(control.kind + " '" + control.label + "'" +
-                               (control.hasData ? ": " + shown : ""));
-    }
-    writeImage(host::renderPanel(user), output, report);
-    host.xpanels().destroy(panel);
+    return controls;
 }
 
-EventReport send(host::Host& host, const Step& step) {
-    EventReport report;
-    std::vector<host::EventDelivery> deliveries;
-    if (step.kind == Step::Kind::Command) {
-        report.code = LWEVENT_COMMAND;
-        report.data = step.text;
-        deliveries = host.masters().command(step.text);
-    } else {
-        report.code = step.code;
-        std::string text = step.text;
-        void* data = nullptr;
-        if (step.number) {
-            report.data = static_cast<unsigned long long>(step.value);
-            data = reinterpret_cast<void*>(step.value);
-        } else if (!text.empty()) {
-            report.data = text;
-            data = text.data();
-        }
-        deliveries = host.masters().event(step.code, data);
+nlohmann::ordered_json eventData(const host::MasterEventReport& event) {
+    if (const auto* text = std::get_if<std::string>(&event.data)) {
+        return *text;
     }
-    report.delivered = !deliveries.empty();
-    report.result = deliveries.empty() ? 0.0 : deliveries.front().result;
-    return report;
+    if (const auto* number = std::get_if<unsigned long long>(&event.data)) {
+        return *number;
+    }
+    return nullptr;
 }
 
 // A text on one line: line feeds shown as \n.
@@ -271,12 +192,6 @@ std::string oneLine(const std::string& text) {
         shown += c == '\n' ? std::string("\\n") : std::string(1, c);
     }
     return shown;
-}
-
-std::string hex(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value);
-    return text;
 }
 
 // What the master asked of the platform: the registry, Growl, sounds.
@@ -302,7 +217,7 @@ void printPlatform(const host::PlatformRecord& did) {
                   << "'\n";
     }
     for (const host::SoundPlay& sound : did.sounds) {
-        std::cout << "sound '" << sound.sound << "', flags " << hex(sound.flags) << '\n';
+        std::cout << "sound '" << sound.sound << "', flags " << host::hexWord(sound.flags) << '\n';
     }
     // Withdrawals come as the run ends, after everything above.
     for (const host::GrowlDelegateChange& change : did.growlDelegates) {
@@ -345,12 +260,14 @@ nlohmann::ordered_json platformJson(const host::PlatformRecord& did) {
             {"registryWrites", writes}};
 }
 
-void printText(const MasterOptions& options, unsigned int flags,
-               const std::vector<EventReport>& events, const PanelReport& panel,
-               const host::Host& host, const host::PlatformRecord& did) {
+void printText(const MasterOptions& options, const host::MasterRunReport& run,
+               const host::Host& host) {
+    const unsigned int flags = run.flags;
+    const auto& events = run.events;
+    const host::MasterPanelReport& panel = run.panel;
     int commands = 0;
     int undelivered = 0;
-    for (const EventReport& event : events) {
+    for (const host::MasterEventReport& event : events) {
         commands += event.code == LWEVENT_COMMAND ? 1 : 0;
         undelivered += event.delivered ? 0 : 1;
     }
@@ -364,7 +281,7 @@ void printText(const MasterOptions& options, unsigned int flags,
         for (const std::string& action : panel.actions) {
             std::cout << action << '\n';
         }
-        for (const std::string& line : panel.lines) {
+        for (const std::string& line : panelLines(panel)) {
             std::cout << line << '\n';
         }
         if (!options.output.empty()) {
@@ -372,7 +289,7 @@ void printText(const MasterOptions& options, unsigned int flags,
                       << " pixels\n";
         }
     }
-    printPlatform(did);
+    printPlatform(run.platform);
     printMessages(host, std::cerr);
     for (const std::string& fault : host.lwpanels().faults()) {
         std::cerr << "panel fault: " << fault << '\n';
@@ -382,22 +299,22 @@ void printText(const MasterOptions& options, unsigned int flags,
     }
 }
 
-void printJson(const MasterOptions& options, unsigned int flags, int type,
-               const std::vector<EventReport>& events, const PanelReport& panel,
-               const host::Host& host, const host::PlatformRecord& did) {
+void printJson(const MasterOptions& options, const host::MasterRunReport& run,
+               const host::Host& host) {
+    const host::MasterPanelReport& panel = run.panel;
     nlohmann::ordered_json eventList = nlohmann::ordered_json::array();
-    for (const EventReport& event : events) {
+    for (const host::MasterEventReport& event : run.events) {
         eventList.push_back({{"code", event.code},
-                             {"data", event.data},
+                             {"data", eventData(event)},
                              {"delivered", event.delivered},
                              {"result", event.result}});
     }
     nlohmann::ordered_json panelJson = nullptr;
     if (panel.opened) {
-        panelJson = {{"kind", panel.kind},
+        panelJson = {{"kind", panel.classic ? "classic" : "xpanel"},
                      {"title", panel.title},
                      {"actions", panel.actions},
-                     {"controls", panel.controls}};
+                     {"controls", controlsJson(panel)}};
         if (!options.output.empty()) {
             panelJson["image"] = {
                 {"file", options.output}, {"width", panel.width}, {"height", panel.height}};
@@ -406,10 +323,10 @@ void printJson(const MasterOptions& options, unsigned int flags, int type,
     std::vector<std::string> faults = host.lwpanels().faults();
     faults.insert(faults.end(), host.xpanels().faults().begin(), host.xpanels().faults().end());
     const nlohmann::ordered_json document{
-        {"server", options.server}, {"type", type},
-        {"flags", flags},           {"events", eventList},
+        {"server", options.server}, {"type", run.type},
+        {"flags", run.flags},       {"events", eventList},
         {"panel", panelJson},       {"messages", messagesJson(host)},
-        {"faults", faults},         {"platform", platformJson(did)}};
+        {"faults", faults},         {"platform", platformJson(run.platform)}};
     std::cout << document.dump(2) << '\n';
 }
 
@@ -434,54 +351,31 @@ int runMaster(const MasterOptions& options) {
         throw UsageError("module '" + options.module + "' " +
                          host::noSuchServer(*module, options.server, LWMASTER_HANDLER_CLASS));
     }
-    host::MasterInstance* master = nullptr;
+    std::optional<host::MasterSession> session;
     try {
-        master = &host.masters().start(*module, options.server);
+        session.emplace(host.masters(), host.lwpanels(), host.xpanels(), *module, options.server,
+                        before);
     } catch (const host::MasterError& error) {
         std::fprintf(stderr, "quarnhost: %s\n", error.what());
         printMessages(host, std::cerr);
         return 1;
     }
-    const unsigned int flags = master->flags();
-    const int type = master->type();
-
-    std::vector<EventReport> events;
-    bool panelSteps = false;
-    for (const Step& step : options.steps) {
-        if (isPanelStep(step)) {
-            panelSteps = true;
-        } else {
-            events.push_back(send(host, step));
-        }
+    host::MasterRunReport run;
+    try {
+        session->setFileChooser(chooseFileToSave);
+        run = session->run(options.steps, options.options, options.output);
+    } catch (const host::MasterError& error) {
+        std::fprintf(stderr, "quarnhost: %s\n", error.what());
+        return 1;
+    } catch (const std::out_of_range& error) {
+        throw UsageError(error.what());
+    } catch (const std::invalid_argument& error) {
+        throw UsageError(error.what());
     }
-
-    PanelReport panel;
-    if (options.options || panelSteps || !options.output.empty()) {
-        host.lwpanels().setUser([&](host::LWPanelDriver& user) {
-            playClassic(user, options.steps, options.output, panel);
-        });
-        try {
-            const host::OptionsResult result = host.masters().options(*master);
-            if (result.xpanel != nullptr) {
-                playXPanel(host, result.xpanel, options.steps, options.output, panel);
-            }
-        } catch (const host::MasterError& error) {
-            std::fprintf(stderr, "quarnhost: %s\n", error.what());
-            return 1;
-        } catch (const std::out_of_range& error) {
-            throw UsageError(error.what());
-        } catch (const std::invalid_argument& error) {
-            throw UsageError(error.what());
-        }
-        host.lwpanels().setUser(nullptr);
-    }
-    // The run ends: the master goes, and writes what it keeps.
-    host.masters().endRun();
-    const host::PlatformRecord did = host::platformRecord().since(before);
     if (options.json) {
-        printJson(options, flags, type, events, panel, host, did);
+        printJson(options, run, host);
     } else {
-        printText(options, flags, events, panel, host, did);
+        printText(options, run, host);
     }
     return 0;
 }

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 
 namespace quarn::tool {
 

@@ -6,13 +6,13 @@
 #include <optional>
 #include <string>
 
-#include "host/core/host.h"
 #include "host/core/server_names.h"
 #include "host/panels/lwpanel_driver.h"
-#include "host/panels/panel_subject.h"
 #include "host/panels/png_file.h"
 #include "host/panels/xpanel_driver.h"
 #include "host/panels/xpanel_renderer.h"
+#include "host/run/host.h"
+#include "host/sessions/panel_subject.h"
 #include "tools/quarnhost/commands.h"
 #include "tools/quarnhost/messages.h"
 #include "tools/quarnhost/scene_setup.h"

@@ -14,12 +14,13 @@
 
 #include "host/render/mesh.h"
 #include "host/render/ray_scene.h"
-#include "host/render/render_session.h"
 #include "host/render/surface_network.h"
 #include "host/scene/scene.h"
 #include "host/scene/scene_file.h"
+#include "host/sessions/render_session.h"
 #include "tools/quarnhost/commands.h"
 #include "tools/quarnhost/demo_scene.h"
+#include "tools/quarnhost/eval_session.h"
 #include "tools/quarnhost/output_paths.h"
 #include "tools/quarnhost/scene_setup.h"
 #include "tools/quarnhost/table_printer.h"
@@ -42,6 +43,9 @@ struct RenderArguments {
     bool json = false;
     std::string settings;
     std::string saveScene;
+    std::string pixel;
+    int sample = 0;
+    bool trace = false;
 };
 
 // The flavour's module beside this program: <bin>/../modules/QuarnTools-<flavour>.so.
@@ -148,9 +152,9 @@ nlohmann::ordered_json summaryJson(const host::RenderSession& session,
         Json entry = {{"name", node.name},
                       {"server", node.server.empty() ? Json() : Json(node.server)},
                       {"evaluations", node.evaluations}};
-        if (node.cache) {
-            entry["cacheHits"] = node.cacheHits;
-            entry["cacheMisses"] = node.cacheMisses;
+        if (node.answeredAlone) {
+            entry["cacheHits"] = node.unasked;
+            entry["cacheMisses"] = node.asked;
         }
         nodes.push_back(entry);
     }
@@ -218,8 +222,8 @@ void printSummary(const host::RenderSession& session, const host::RenderReport& 
     TablePrinter nodes({"Node", "Server", "Evaluations", "Cache hits", "Cache misses"});
     for (const host::NodeReport& node : report.nodes) {
         nodes.add({node.name, node.server, std::to_string(node.evaluations),
-                   node.cache ? std::to_string(node.cacheHits) : "",
-                   node.cache ? std::to_string(node.cacheMisses) : ""});
+                   node.answeredAlone ? std::to_string(node.unasked) : "",
+                   node.answeredAlone ? std::to_string(node.asked) : ""});
     }
     nodes.print(out);
     for (const host::GrowlPost& post : report.platform.growlPosts) {
@@ -240,6 +244,57 @@ void printSummary(const host::RenderSession& session, const host::RenderReport& 
         out << "Failed: " << (failure.node.empty() ? "(host)" : failure.node) << ": "
             << failure.first << (failure.second.empty() ? "" : " " + failure.second) << " ("
             << failure.spots << (failure.spots == 1 ? " time" : " times") << ")\n";
+    }
+}
+
+// "X,Y" with both from 0.
+bool parsePixel(const std::string& text, std::pair<int, int>& pixel) {
+    std::istringstream in(text);
+    long x = -1, y = -1;
+    char comma = 0;
+    if (!(in >> x >> comma >> y) || comma != ',') {
+        return false;
+    }
+    in >> std::ws;
+    if (!in.eof() || x < 0 || y < 0 || x > 16383 || y > 16383) {
+        return false;
+    }
+    pixel = {static_cast<int>(x), static_cast<int>(y)};
+    return true;
+}
+
+std::string numbersText(const std::vector<double>& numbers) {
+    std::string text;
+    for (const double number : numbers) {
+        text += (text.empty() ? "" : " ") + formatNumber(number);
+    }
+    return text;
+}
+
+// Every evaluation of the sample, indented by its depth, with what the output answered.
+void printTrace(const host::PixelTrace& traced, std::ostream& out) {
+    const host::SampleTrace& trace = traced.trace;
+    out << "Pixel " << traced.x << "," << traced.y << ", sample " << traced.sample << ", frame "
+        << traced.frame << ": ";
+    if (trace.failed) {
+        out << "failed (the frame leaves it out of the pixel)\n";
+    } else {
+        out << numbersText({trace.colour[0], trace.colour[1], trace.colour[2]}) << "\n";
+    }
+    for (std::size_t i = 0; i < trace.evaluations.size(); ++i) {
+        const host::TracedEvaluation& evaluation = trace.evaluations[i];
+        out << std::string(2 + 2 * static_cast<std::size_t>(evaluation.depth), ' ')
+            << traced.inputs[i] << " <- ";
+        if (traced.outputs[i].empty()) {
+            out << "(not connected)\n";
+            continue;
+        }
+        out << traced.outputs[i] << " = "
+            << (evaluation.value ? numbersText(*evaluation.value) : "(no value)") << "\n";
+    }
+    for (const host::Failure& failure : traced.failures) {
+        out << "Failed: " << (failure.node.empty() ? "(host)" : failure.node) << ": "
+            << failure.first << (failure.second.empty() ? "" : " " + failure.second) << "\n";
     }
 }
 
@@ -267,6 +322,19 @@ int runRender(const RenderArguments& arguments, bool demo) {
     if (arguments.samples != 0) {
         options.samples = arguments.samples;
     }
+    std::optional<std::pair<int, int>> pixel;
+    if (!arguments.pixel.empty()) {
+        std::pair<int, int> at;
+        if (!parsePixel(arguments.pixel, at)) {
+            std::fprintf(stderr, "quarnhost: --pixel takes X,Y, each from 0\n");
+            return 2;
+        }
+        pixel = at;
+    }
+    if (pixel.has_value() != arguments.trace) {
+        std::fprintf(stderr, "quarnhost: --pixel and --trace go together\n");
+        return 2;
+    }
     options.encoding =
         arguments.linear ? host::FrameEncoding::Linear : host::FrameEncoding::Display;
     options.format = arguments.format == "exr" ? host::FrameFormat::Exr : host::FrameFormat::Png;
@@ -293,6 +361,11 @@ int runRender(const RenderArguments& arguments, bool demo) {
         } else {
             session = std::make_unique<host::RenderSession>(host, *module, arguments.scene);
         }
+        if (pixel) {
+            printTrace(session->tracePixel(options, pixel->first, pixel->second, arguments.sample),
+                       std::cout);
+            return 0;
+        }
         host::RenderReport report = session->render(options);
         bar.finish();
         if (!arguments.saveScene.empty()) {
@@ -315,6 +388,9 @@ int runRender(const RenderArguments& arguments, bool demo) {
         std::fprintf(stderr, "quarnhost: cannot read a mesh: %s\n", error.what());
     } catch (const host::RayTracingError& error) {
         std::fprintf(stderr, "quarnhost: cannot trace rays: %s\n", error.what());
+    } catch (const std::out_of_range& error) {
+        std::fprintf(stderr, "quarnhost: %s\n", error.what());
+        return 2;
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "quarnhost: %s\n", error.what());
     }
@@ -347,6 +423,12 @@ void addCommonOptions(CLI::App& command, RenderArguments& arguments) {
                        "The host's settings directory (default: the user's own)");
     command.add_option("--save-scene", arguments.saveScene,
                        "Write the scene to this file after the render");
+    command.add_option("--pixel", arguments.pixel,
+                       "With --trace: shade one sample of this pixel, X,Y, at the first frame");
+    command.add_option("--sample", arguments.sample, "The sample --pixel shades (default: 0)")
+        ->check(CLI::Range(0, host::Scene::maxSamples - 1));
+    command.add_flag("--trace", arguments.trace,
+                     "Print every node evaluation of the --pixel sample, with its value");
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 
 namespace quarn::tool {
 

@@ -6,8 +6,8 @@
 
 #include "host/io/data_file.h"
 #include "host/nodes/node_graph.h"
-#include "host/panels/panel_subject.h"
 #include "host/panels/xpanel_driver.h"
+#include "host/sessions/panel_subject.h"
 #include "tools/quarnhost/eval_session.h"
 #include "tools/quarnhost/panel_values.h"
 #include "tools/quarnhost/text_values.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "host/core/library_check.h"
 #include "tests/support/paths.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "host/panels/lwpanel_driver.h"
 #include "host/panels/xpanel_driver.h"
 #include "tests/support/paths.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "host/nodes/node_services.h"
+#include "host/run/module_tables.h"
 
 namespace quarn::test {
 namespace {

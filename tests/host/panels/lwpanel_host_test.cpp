@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "host/panels/bitmap_font.h"
 #include "host/panels/lwpanel_driver.h"
 #include "host/panels/lwpanel_layout.h"
@@ -56,7 +56,7 @@ protected:
     const std::vector<std::string>& faults() const { return host.lwpanels().faults(); }
 
     host::Host host;
-    LWPanelFuncs* table = host::LWPanelService::table();
+    LWPanelFuncs* table = host::lwpanelTable();
     LWPanelID panel = nullptr;
 };
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "host/panels/bitmap_font.h"
 #include "host/panels/xpanel_drawing.h"
 #include "host/panels/xpanel_hints.h"
@@ -73,7 +73,7 @@ protected:
 
     host::Host host;
     host::XPanelService& service = host.xpanels();
-    LWXPanelFuncs* table = host::XPanelService::table();
+    LWXPanelFuncs* table = host::xpanelTable();
     LWXPanelControl controls[4] = {{0x9000, "Count", "integer"},
                                    {0x9001, "Scale", "float"},
                                    {0x9002, "Name", "string"},

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "host/io/data_file.h"
 #include "host/io/io_states.h"
 #include "hostapi/lwenvel.h"

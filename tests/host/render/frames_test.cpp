@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <string>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "host/io/data_file.h"
 #include "host/panels/png_file.h"
 #include "host/platform/platform_record.h"
-#include "host/render/render_session.h"
+#include "host/sessions/render_session.h"
 #include "host/render/surface_network.h"
 #include "tests/support/paths.h"
 

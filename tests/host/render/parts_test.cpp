@@ -21,6 +21,7 @@
 #include "host/render/ray_scene.h"
 #include "host/render/render_threads.h"
 #include "host/render/sampler.h"
+#include "host/run/module_tables.h"
 #include "host/scene/scene.h"
 
 namespace {
@@ -220,7 +221,8 @@ protected:
         }
         const host::RayScene rays(meshes);
         host::FailureLog failures;
-        const host::Integrator integrator(rays, objects, lights, 0, 0.0, 0.001, failures);
+        const host::Integrator integrator(rays, objects, lights, 0, 0.0, 0.001,
+                                          host::sceneIllumination(), failures);
         host::TraceState state(0, rays, 0, 0, &failures);
         const host::CurrentSample current(state.sample());
         const Vec3 colour = integrator.trace(state, {{x, 1.0, 0.0}, {0.0, -1.0, 0.0}}, nullptr);

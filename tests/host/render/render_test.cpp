@@ -9,13 +9,13 @@
 #include <set>
 #include <string>
 
-#include "host/core/host.h"
 #include "host/io/data_file.h"
 #include "host/platform/platform_record.h"
-#include "host/render/render_session.h"
 #include "host/render/surface_network.h"
+#include "host/run/host.h"
 #include "host/scene/scene.h"
 #include "host/scene/scene_file.h"
+#include "host/sessions/render_session.h"
 #include "tests/support/paths.h"
 
 namespace {
@@ -48,6 +48,20 @@ std::string litPlane(const std::string& lightDirection, const std::string& extra
            "  { Node\n   Name \"Red\"\n   Host \"Constant\"\n   Type \"colour\"\n   Value 0.8 0.4 "
            "0.2\n  }\n"
            "  Connect \"Red\" \"Value\" \"Surface\" \"Colour\"\n }\n}\n";
+}
+
+// Two frames of a plane whose test node fails at every spot.
+std::string brokenProbeScene() {
+    return "QSCN 1\n{ Scene\n Frames 0 1 1\n FrameSize 6 4\n RenderThreads 2\n"
+           " { Camera\n  Name \"Camera\"\n  Position 0 5 0\n  Direction 0 -1 0\n }\n"
+           " { Light\n  Name \"Sun\"\n  Direction 0 -1 0\n }\n"
+           " { Object\n  Name \"Ground\"\n  Shape \"plane\"\n  Size 100 1 100\n  Surface "
+           "\"Broken\"\n }\n"
+           " { Surface\n  Name \"Broken\"\n"
+           "  { Node\n   Name \"Probe\"\n   Server \"TestNode\"\n  }\n"
+           "  { Node\n   Name \"One\"\n   Host \"Constant\"\n   Type \"integer\"\n   Value 1\n  }\n"
+           "  Connect \"One\" \"Value\" \"Probe\" \"Fail\"\n"
+           "  Connect \"Probe\" \"Colour\" \"Surface\" \"Colour\"\n }\n}\n";
 }
 
 class RenderTest : public ::testing::Test {
@@ -179,18 +193,7 @@ TEST_F(RenderTest, CameraAndMirrorRaysCarryTheirSourceDepthAndThread) {
 
 TEST_F(RenderTest, ANodeThatFailsMarksItsPixelsAndIsReportedOnce) {
     const host::LoadedModule& module = host.load(test::testModule());
-    const std::string scene =
-        "QSCN 1\n{ Scene\n Frames 0 1 1\n FrameSize 6 4\n RenderThreads 2\n"
-        " { Camera\n  Name \"Camera\"\n  Position 0 5 0\n  Direction 0 -1 0\n }\n"
-        " { Light\n  Name \"Sun\"\n  Direction 0 -1 0\n }\n"
-        " { Object\n  Name \"Ground\"\n  Shape \"plane\"\n  Size 100 1 100\n  Surface \"Broken\"\n "
-        "}\n"
-        " { Surface\n  Name \"Broken\"\n"
-        "  { Node\n   Name \"Probe\"\n   Server \"TestNode\"\n  }\n"
-        "  { Node\n   Name \"One\"\n   Host \"Constant\"\n   Type \"integer\"\n   Value 1\n  }\n"
-        "  Connect \"One\" \"Value\" \"Probe\" \"Fail\"\n"
-        "  Connect \"Probe\" \"Colour\" \"Surface\" \"Colour\"\n }\n}\n";
-    const host::RenderReport report = renderText(host, module, scene);
+    const host::RenderReport report = renderText(host, module, brokenProbeScene());
     ASSERT_EQ(report.frames.size(), 2u) << "the render goes on through every frame";
     for (const host::RenderedFrame& frame : report.frames) {
         EXPECT_EQ(frame.markedPixels, 24u);
@@ -290,9 +293,9 @@ TEST(DemoTest, RendersWithEveryServerOfEachFlavour) {
             if (node.evaluations > 0) {
                 at.insert(node.server);
             }
-            if (node.cache) {
-                EXPECT_GT(node.cacheHits, 0u);
-                EXPECT_GT(node.cacheMisses, 0u);
+            if (node.answeredAlone) {
+                EXPECT_GT(node.unasked, 0u);
+                EXPECT_GT(node.asked, 0u);
             }
         }
         std::set<std::string> masters;
@@ -310,6 +313,60 @@ TEST(DemoTest, RendersWithEveryServerOfEachFlavour) {
         EXPECT_FALSE(platform.growlPosts.empty() && platform.sounds.empty())
             << "the flavour's notifier heard nothing";
     }
+}
+
+} // namespace
+
+namespace {
+
+// One sample of a pixel shaded alone is the sample the frame shades there: with one sample per
+// pixel, the pixel itself, through caches, mirrors and glass alike.
+TEST(PixelTraceTest, ASampleShadedAloneHasTheFramesValue) {
+    host::Host host;
+    const host::LoadedModule& module = host.load(test::flavourModules().front());
+    const host::io::Bytes scene = host::io::readFile(QUARN_EXAMPLES_DIR "/demo.qscn");
+    host::RenderSession session(host, module, scene, "demo.qscn", true);
+    host::RenderOptions options;
+    options.size = std::make_pair(48, 36);
+    options.frames = std::make_pair(1, 1);
+    options.samples = 1;
+    options.keepImages = true;
+    const host::RenderReport report = session.render(options);
+    ASSERT_EQ(report.frames.size(), 1u);
+    const host::FrameImage& image = report.frames[0].image;
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{20, 18}, std::pair{24, 20},
+                               std::pair{10, 30}, std::pair{40, 12}, std::pair{47, 35}}) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        const host::PixelTrace traced = session.tracePixel(options, x, y, 0);
+        EXPECT_EQ(traced.frame, 1);
+        ASSERT_FALSE(traced.trace.failed);
+        const auto& pixel = image.at(x, y);
+        EXPECT_EQ(traced.trace.colour[0], pixel[0]);
+        EXPECT_EQ(traced.trace.colour[1], pixel[1]);
+        EXPECT_EQ(traced.trace.colour[2], pixel[2]);
+        ASSERT_EQ(traced.inputs.size(), traced.trace.evaluations.size());
+        ASSERT_EQ(traced.outputs.size(), traced.trace.evaluations.size());
+        for (std::size_t i = 0; i < traced.outputs.size(); ++i) {
+            // What a connected output answered is traced; an input not connected has none.
+            EXPECT_EQ(traced.outputs[i].empty(), !traced.trace.evaluations[i].value.has_value())
+                << traced.inputs[i];
+        }
+    }
+    EXPECT_THROW(session.tracePixel(options, 48, 0, 0), std::out_of_range);
+    EXPECT_THROW(session.tracePixel(options, 0, 0, 1), std::out_of_range);
+}
+
+TEST(PixelTraceTest, AFailedSampleIsToldWithItsNode) {
+    host::Host host;
+    const host::LoadedModule& module = host.load(test::testModule());
+    const std::string scene = brokenProbeScene();
+    host::RenderSession session(host, module, bytesOf(scene), "test.qscn");
+    const host::PixelTrace traced = session.tracePixel({}, 2, 1, 0);
+    EXPECT_TRUE(traced.trace.failed);
+    ASSERT_EQ(traced.failures.size(), 1u);
+    EXPECT_EQ(traced.failures[0].node, "Broken: Probe");
+    EXPECT_NE(std::find(traced.inputs.begin(), traced.inputs.end(), "Broken: Probe.Fail"),
+              traced.inputs.end());
 }
 
 } // namespace

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "host/io/data_file.h"
-#include "host/render/render_session.h"
+#include "host/sessions/render_session.h"
 #include "tests/support/paths.h"
 
 namespace {

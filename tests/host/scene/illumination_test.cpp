@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "host/scene/illumination.h"
 
 namespace quarn::test {

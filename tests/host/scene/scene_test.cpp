@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "host/scene/scene_file.h"
 #include "tests/support/paths.h"
 

@@ -1,4 +1,4 @@
-#include "host/render/render_session.h"
+#include "host/sessions/render_session.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <utility>
 
-#include "host/core/host.h"
 #include "host/io/data_file.h"
 #include "host/masters/master_service.h"
 #include "host/nodes/node_graph.h"
@@ -17,6 +17,7 @@
 #include "host/render/frame_encoding.h"
 #include "host/render/render_pass.h"
 #include "host/render/surface_network.h"
+#include "host/run/host.h"
 #include "host/scene/item_references.h"
 #include "host/scene/scene.h"
 #include "host/scene/scene_file.h"
@@ -59,16 +60,13 @@ std::vector<NodeReport> nodeReports(const Renderer& renderer) {
     for (const auto& [node, name] : sceneNodes(renderer)) {
         NodeReport report{name, node->serverName(),
                           countOf(counts.nodeEvaluations, node->ordinal())};
-        if (node->serverName() == cacheServer) {
-            // Every miss asks the cache's inputs; what it answered without them were hits.
-            report.cache = true;
-            for (const auto& input : node->inputs()) {
-                if (input->connected()) {
-                    report.cacheMisses += countOf(counts.inputEvaluations, input->ordinal());
-                }
-            }
-            report.cacheHits =
-                report.evaluations - std::min(report.evaluations, report.cacheMisses);
+        const bool connected = std::any_of(node->inputs().begin(), node->inputs().end(),
+                                           [](const auto& input) { return input->connected(); });
+        const std::uint64_t unasked = countOf(counts.nodeAnsweredAlone, node->ordinal());
+        if (connected && unasked > 0) {
+            report.answeredAlone = true;
+            report.unasked = unasked;
+            report.asked = report.evaluations - std::min(report.evaluations, unasked);
         }
         reports.push_back(report);
     }
@@ -146,30 +144,42 @@ void RenderSession::announce(int event, void* data) {
     m_host.masters().event(event, data);
 }
 
-RenderReport RenderSession::render(const RenderOptions& options) {
+RenderSession::Settings RenderSession::settle(const RenderOptions& options) {
     Scene& scene = m_host.scene();
-    RenderReport report;
-    const LWFrame first = options.frames ? options.frames->first : scene.frameStart();
-    const LWFrame last = options.frames ? options.frames->second : scene.frameEnd();
-    const LWFrame step = options.frames ? 1 : scene.frameStep();
-    report.width = options.size ? options.size->first : scene.sceneRecord().frameWidth;
-    report.height = options.size ? options.size->second : scene.sceneRecord().frameHeight;
+    Settings settings;
+    settings.first = options.frames ? options.frames->first : scene.frameStart();
+    settings.last = options.frames ? options.frames->second : scene.frameEnd();
+    settings.step = options.frames ? 1 : scene.frameStep();
+    settings.request.width = options.size ? options.size->first : scene.sceneRecord().frameWidth;
+    settings.request.height = options.size ? options.size->second : scene.sceneRecord().frameHeight;
+    settings.request.samples = options.samples.value_or(scene.samples());
     if (options.threads) {
         scene.setRenderThreads(*options.threads);
     }
-    report.threads = scene.renderThreads();
-    report.samples = options.samples.value_or(scene.samples());
+    return settings;
+}
+
+RenderReport RenderSession::render(const RenderOptions& options) {
+    const Settings settings = settle(options);
+    const LWFrame first = settings.first;
+    const LWFrame last = settings.last;
+    const LWFrame step = settings.step;
+    RenderReport report;
+    report.width = settings.request.width;
+    report.height = settings.request.height;
+    report.threads = m_host.scene().renderThreads();
+    report.samples = settings.request.samples;
     if (!options.outputDirectory.empty()) {
         std::filesystem::create_directories(options.outputDirectory);
     }
 
-    Renderer renderer(m_host, m_module);
+    Renderer renderer(m_host.scene(), m_host.nodes(), m_module);
     const auto started = std::chrono::steady_clock::now();
     issue("Render");
     announce(LWEVENT_RENDER_START, nullptr);
     try {
-        RenderPass pass(m_host, LWINIT_RENDER, &renderer.failures());
-        const FrameRequest request{report.width, report.height, report.samples};
+        RenderPass pass(m_host.scene(), m_host.nodes(), LWINIT_RENDER, &renderer.failures());
+        const FrameRequest& request = settings.request;
         for (LWFrame frame = first; frame <= last; frame += step) {
             issue("GoToFrame " + std::to_string(frame));
             pass.newTime(frame);
@@ -218,6 +228,40 @@ RenderReport RenderSession::render(const RenderOptions& options) {
     return report;
 }
 
+PixelTrace RenderSession::tracePixel(const RenderOptions& options, int x, int y, int sample) {
+    const Settings settings = settle(options);
+    Renderer renderer(m_host.scene(), m_host.nodes(), m_module);
+    PixelTrace answer;
+    answer.frame = settings.first;
+    answer.x = x;
+    answer.y = y;
+    answer.sample = sample;
+    {
+        RenderPass pass(m_host.scene(), m_host.nodes(), LWINIT_RENDER, &renderer.failures());
+        pass.newTime(settings.first);
+        answer.trace = renderer.traceSample(pass, settings.request, x, y, sample);
+    }
+    std::map<const Node*, std::string> names;
+    for (const auto& [node, name] : sceneNodes(renderer)) {
+        names[node] = name;
+    }
+    auto nameOf = [&names](const Node& node, const std::string& connector) {
+        const auto found = names.find(&node);
+        return (found != names.end() ? found->second : node.name()) + "." + connector;
+    };
+    // The nodes go with the renderer: the trace keeps their names.
+    for (TracedEvaluation& evaluation : answer.trace.evaluations) {
+        answer.inputs.push_back(nameOf(evaluation.input->node(), evaluation.input->name()));
+        answer.outputs.push_back(evaluation.output != nullptr
+                                     ? nameOf(evaluation.output->node(), evaluation.output->name())
+                                     : std::string());
+        evaluation.input = nullptr;
+        evaluation.output = nullptr;
+    }
+    answer.failures = failureReports(renderer);
+    return answer;
+}
+
 PlatformRecord RenderSession::platformSinceStart() const {
     return platformRecord().since(m_platformAtStart);
 }
@@ -227,7 +271,8 @@ void RenderSession::saveScene(const std::string& path) {
     // The networks as the host holds them, so that every module node saves what it has now.
     std::vector<std::unique_ptr<SurfaceNetwork>> networks;
     for (const SurfaceDescription& surface : m_host.scene().surfaces()) {
-        networks.push_back(std::make_unique<SurfaceNetwork>(m_host, m_module, surface, m_source));
+        networks.push_back(
+            std::make_unique<SurfaceNetwork>(m_host.nodes(), m_module, surface, m_source));
     }
     auto settingsOf = [&networks](std::size_t surface, std::size_t node) -> io::Bytes {
         auto* moduleNode = dynamic_cast<ModuleNode*>(networks[surface]->nodes()[node]);

@@ -1,5 +1,6 @@
-// One run of the reference host: its globals, its identification, what the module told it,
-// and the modules it loaded.
+// One run of the reference host, and the root of its composition: it owns every service,
+// hands each the collaborators it uses, offers the modules the tables that reach them, and
+// keeps the modules it loaded.
 #pragma once
 
 #include <atomic>
@@ -19,6 +20,7 @@
 #include "host/panels/xpanel_service.h"
 #include "host/parameters/channel_groups.h"
 #include "host/parameters/parameters.h"
+#include "host/run/module_tables.h"
 #include "host/scene/directories.h"
 #include "host/scene/scene.h"
 #include "hostapi/lwtypes.h"
@@ -92,8 +94,8 @@ private:
     InstanceUpdateService m_instanceUpdates;
     ChannelGroups m_channelGroups;
     XPanelService m_xpanels;
-    LWPanelService m_lwpanels;
-    MasterService m_masters;
+    LWPanelService m_lwpanels{classicControlFunctions()};
+    MasterService m_masters{m_lwpanels};
     NodeGraph m_nodeGraph{m_channelGroups};
     Parameters m_parameters{m_channelGroups};
     Scene m_scene;

@@ -3,13 +3,11 @@
 // interface class, and both go again, panel first, when the subject goes.
 #pragma once
 
-#include <functional>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
-#include "host/core/host.h"
+#include "host/run/host.h"
 #include "hostapi/lwxpanel.h"
 
 namespace quarn::host {
@@ -33,14 +31,12 @@ public:
     virtual LWInstance instance() const = 0;
 };
 
-// Makes an instance of a server of one handler class. Throws PanelError when it cannot.
-using InstanceMaker = std::function<std::unique_ptr<PanelInstance>(Host&, const LoadedModule&,
-                                                                   const ServerInfo& handler)>;
-
 class PanelSubject {
 public:
     // The interface class of the server: the first of its records whose class ends in
-    // "Interface"; its handler class has the same name ending in "Handler".
+    // "Interface"; its handler class has the same name ending in "Handler". A master's instance
+    // is the run's; a node's is a node of the host's graph; any other class is activated with a
+    // record that starts with the instance table and created with no context.
     PanelSubject(Host& host, const LoadedModule& module, const std::string& server);
     // Opens the panel of an instance the caller keeps (a node of the graph); the panel goes
     // with the subject, the instance stays.
@@ -52,12 +48,6 @@ public:
 
     LWXPanelID panel() const { return m_panel; }
     const std::string& interfaceClass() const { return m_interfaceClass; }
-
-    // Handler classes whose instances need more than their instance table get their own
-    // maker; "NodeHandler" servers become nodes of the host's graph; every other class gets the
-    // generic one, which activates the class with a record that starts with the instance table
-    // and creates with no context.
-    static void addMaker(const std::string& handlerClass, InstanceMaker maker);
 
 private:
     static const ServerInfo& interfaceServer(const LoadedModule& module, const std::string& server);

@@ -1,15 +1,14 @@
-#include "host/nodes/node_services.h"
-
-#include "host/core/host.h"
+// The node tables: nodes, their inputs and outputs, and the host's blend.
 #include "host/nodes/blend.h"
+#include "host/run/module_tables.h"
+#include "host/run/serve.h"
 
 namespace quarn::host {
 
 namespace {
 
 Node* findNode(NodeID node) {
-    Host* host = Host::active();
-    return host != nullptr ? host->nodes().find(node) : nullptr;
+    return serve(static_cast<Node*>(nullptr), [&](Host& host) { return host.nodes().find(node); });
 }
 
 extern "C" const char* nodeName(NodeID node) {
@@ -57,23 +56,9 @@ extern "C" void nodeUpdatePreview(NodeID node) {
     }
 }
 
-// Nothing thrown in the host may reach the module: a creation that fails answers null.
-template <class Body>
-auto guarded(Body&& body) noexcept -> decltype(body(std::declval<Host&>())) {
-    Host* host = Host::active();
-    if (host == nullptr) {
-        return nullptr;
-    }
-    try {
-        return body(*host);
-    } catch (...) {
-        return nullptr;
-    }
-}
-
 NodeInputID createInput(NodeID node, ConnectionType type, const char* name,
                         NodeInputEventFunc* event, int table) {
-    return guarded([&](Host& host) -> NodeInputID {
+    return serve(NodeInputID{}, [&](Host& host) -> NodeInputID {
         if (host.faults().failHere("a node input")) {
             return nullptr;
         }
@@ -92,9 +77,7 @@ extern "C" NodeInputID inputCreate2(NodeID node, ConnectionType type, const char
 }
 
 extern "C" void inputDestroy(NodeID node, NodeInputID input) {
-    if (Host* host = Host::active()) {
-        host->nodes().destroyInput(node, input);
-    }
+    serveAction([&](Host& host) { host.nodes().destroyInput(node, input); });
 }
 
 // The evaluation path: no lookup, no lock; the handle is the host's own input.
@@ -107,7 +90,7 @@ extern "C" int inputCheck(NodeInputID input) {
 }
 
 extern "C" NodeOutputID outputCreate(NodeID node, ConnectionType type, const char* name) {
-    return guarded([&](Host& host) -> NodeOutputID {
+    return serve(NodeOutputID{}, [&](Host& host) -> NodeOutputID {
         if (host.faults().failHere("a node output")) {
             return nullptr;
         }
@@ -116,9 +99,7 @@ extern "C" NodeOutputID outputCreate(NodeID node, ConnectionType type, const cha
 }
 
 extern "C" void outputDestroy(NodeID node, NodeOutputID output) {
-    if (Host* host = Host::active()) {
-        host->nodes().destroyOutput(node, output);
-    }
+    serveAction([&](Host& host) { host.nodes().destroyOutput(node, output); });
 }
 
 extern "C" void outputSetValue(NodeValue value, const void* result) {
@@ -142,10 +123,6 @@ const LWNodeInputFuncs inputTable2{&inputCreate2, &inputDestroy, &inputEvaluate,
 const LWNodeOutputFuncs outputTable{&outputCreate, &outputDestroy, &outputSetValue};
 const LWNodeUtilityFuncs utilityTable{&utilityBlend};
 
-void* asService(const void* table) {
-    return const_cast<void*>(table);
-}
-
 } // namespace
 
 const LWNodeFuncs* nodeFuncs() {
@@ -159,14 +136,6 @@ const LWNodeOutputFuncs* nodeOutputFuncs() {
 }
 const LWNodeUtilityFuncs* nodeUtilityFuncs() {
     return &utilityTable;
-}
-
-void offerNodeServices(GlobalRegistry& globals) {
-    globals.offer(LW_NODE_FUNCS_GLOBAL, [] { return asService(nodeFuncs()); });
-    globals.offer(LW_NODE_INPUT_FUNCS_GLOBAL, [] { return asService(nodeInputFuncs(1)); });
-    globals.offer(LW_NODE_INPUT_FUNCS_GLOBAL_2, [] { return asService(nodeInputFuncs(2)); });
-    globals.offer(LW_NODE_OUTPUT_FUNCS_GLOBAL, [] { return asService(nodeOutputFuncs()); });
-    globals.offer(LW_NODE_UTILITY_FUNCS_GLOBAL, [] { return asService(nodeUtilityFuncs()); });
 }
 
 } // namespace quarn::host

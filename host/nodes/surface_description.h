@@ -48,9 +48,4 @@ struct SurfaceDescription {
     int line = 0;
 };
 
-struct MasterDescription {
-    std::string server;
-    int line = 0;
-};
-
 } // namespace quarn::host

@@ -1,4 +1,4 @@
-#include "host/core/host.h"
+#include "host/run/host.h"
 
 #include <array>
 #include <cstdint>
@@ -6,14 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "host/nodes/node_services.h"
-#include "host/parameters/parameter_service.h"
 #include "host/platform/platform_record.h"
-#include "host/scene/scene_services.h"
 #include "hostapi/lwhost.h"
-#include "hostapi/lwmessage.h"
-#include "hostapi/lwpanel.h"
-#include "hostapi/lwxpanel.h"
 
 namespace quarn::host {
 
@@ -39,7 +33,6 @@ Host::Host(HostIdentity identity) : m_identity(identity) {
     }
     offerServices();
     connectPanelsToParameters();
-    offerMasterPanelSubjects();
 }
 
 Host::~Host() {
@@ -57,7 +50,7 @@ void Host::setVersion(unsigned major, unsigned minor) {
 }
 
 LoadedModule& Host::load(const std::string& path) {
-    m_modules.push_back(std::make_unique<LoadedModule>(path));
+    m_modules.push_back(std::make_unique<LoadedModule>(path, globalFunction()));
     watchPlatformCalls(*m_modules.back());
     return *m_modules.back();
 }
@@ -80,15 +73,9 @@ void Host::offerServices() {
     m_globals.offer(LW_PRODUCT_INFO_GLOBAL,
                     [this] { return wordAsPointer(m_identity.productWord()); });
     m_globals.offer(LW_SYSTEM_ID_GLOBAL, [this] { return wordAsPointer(m_identity.systemWord()); });
-    m_globals.offer(LW_MESSAGE_GLOBAL, [] { return static_cast<void*>(MessageService::table()); });
-    m_globals.offer(LW_INSTANCE_UPDATE_GLOBAL,
-                    [] { return reinterpret_cast<void*>(InstanceUpdateService::function()); });
-    m_globals.offer(LWXPANEL_GLOBAL, [] { return static_cast<void*>(XPanelService::table()); });
-    m_globals.offer(LWPANEL_SERVICES_GLOBAL,
-                    [] { return static_cast<void*>(LWPanelService::table()); });
-    offerNodeServices(m_globals);
-    offerParameterServices(m_globals);
-    offerSceneServices(m_globals, m_scene);
+    m_scene.setRenderCameraFunction(renderCameraFunction());
+    m_scene.setIlluminationFunction(sceneIllumination());
+    offerModuleTables(m_globals, m_scene);
 }
 
 const char* Host::directoryAnswer(const char* kind) {

@@ -61,10 +61,26 @@ struct NodeReport {
     std::string name;
     std::string server; // empty for the host's own nodes
     std::uint64_t evaluations = 0;
-    // The Cache: evaluations answered from it and those that went upstream.
-    bool cache = false;
-    std::uint64_t cacheHits = 0;
-    std::uint64_t cacheMisses = 0;
+    // A node with connected inputs that answered without asking them (one that keeps what it
+    // answered, such as a cache): those evaluations, and the ones that asked.
+    bool answeredAlone = false;
+    std::uint64_t unasked = 0;
+    std::uint64_t asked = 0;
+};
+
+// One sample of a pixel shaded alone, at the first frame of the options (tracePixel).
+struct PixelTrace {
+    LWFrame frame = 0;
+    int x = 0;
+    int y = 0;
+    int sample = 0;
+    SampleTrace trace;
+    // Each traced evaluation's input and output as "surface: node.connector", the scene's
+    // names (the output empty for an input not connected); the trace's own pointers are null,
+    // as its nodes are gone.
+    std::vector<std::string> inputs;
+    std::vector<std::string> outputs;
+    std::vector<Failure> failures;
 };
 
 struct RenderReport {
@@ -84,9 +100,6 @@ struct RenderReport {
     PlatformRecord platform;
 };
 
-// The module's node server that caches what reaches it.
-inline constexpr const char* cacheServer = "QuarnCache";
-
 class RenderSession {
 public:
     // Reads the scene into the host (throws SceneFileError), starts the masters it names
@@ -103,6 +116,12 @@ public:
     // stops it (see the report's failures).
     RenderReport render(const RenderOptions& options);
 
+    // Shades sample of pixel (x, y) alone at the first frame the options render, as the full
+    // frame shades it there, and traces every evaluation its nodes ask for. Init, new time and
+    // cleanup reach the nodes as for a render; the masters hear nothing. Throws as render does,
+    // and std::out_of_range for a pixel or sample outside the frame.
+    PixelTrace tracePixel(const RenderOptions& options, int x, int y, int sample);
+
     // Writes the scene in the form it was read, the module nodes' settings as they are now;
     // throws std::runtime_error naming the file when it cannot be written.
     void saveScene(const std::string& path);
@@ -114,6 +133,15 @@ public:
     PlatformRecord platformSinceStart() const;
 
 private:
+    // The frames and the request of a render's options, the scene's where not given; the
+    // scene takes the options' render threads.
+    struct Settings {
+        LWFrame first = 0;
+        LWFrame last = 0;
+        LWFrame step = 1;
+        FrameRequest request;
+    };
+    Settings settle(const RenderOptions& options);
     void start(bool everyMaster);
     void issue(const std::string& command);
     void announce(int event, void* data);

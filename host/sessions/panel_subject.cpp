@@ -1,8 +1,9 @@
-#include "host/panels/panel_subject.h"
+#include "host/sessions/panel_subject.h"
 
 #include <array>
 
 #include "hostapi/lwhandler.h"
+#include "hostapi/lwmaster.h"
 
 namespace quarn::host {
 
@@ -11,11 +12,6 @@ namespace {
 bool endsWith(const std::string& text, const std::string& suffix) {
     return text.size() > suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-std::map<std::string, InstanceMaker>& makers() {
-    static std::map<std::string, InstanceMaker> table;
-    return table;
 }
 
 // The local records of handler classes start with the instance table; what follows differs
@@ -72,11 +68,24 @@ private:
     ModuleNode* m_node = nullptr;
 };
 
-} // namespace
+// A master's panel shows the run's instance, started when first asked for; the subject never
+// destroys it.
+class RunningMaster : public PanelInstance {
+public:
+    RunningMaster(Host& host, const LoadedModule& module, const ServerInfo& handler) {
+        try {
+            m_instance = host.masters().start(module, handler.name).instance();
+        } catch (const MasterError& error) {
+            throw PanelError(error.what());
+        }
+    }
+    LWInstance instance() const override { return m_instance; }
 
-void PanelSubject::addMaker(const std::string& handlerClass, InstanceMaker maker) {
-    makers()[handlerClass] = std::move(maker);
-}
+private:
+    LWInstance m_instance = nullptr;
+};
+
+} // namespace
 
 const ServerInfo& PanelSubject::interfaceServer(const LoadedModule& module,
                                                 const std::string& server) {
@@ -98,9 +107,8 @@ PanelSubject::PanelSubject(Host& host, const LoadedModule& module, const std::st
         throw PanelError("module '" + module.path() + "' has no " + handlerClass + " server '" +
                          server + "' to make an instance of");
     }
-    auto maker = makers().find(handlerClass);
-    if (maker != makers().end()) {
-        m_instance = maker->second(host, module, *handler);
+    if (handlerClass == LWMASTER_HANDLER_CLASS) {
+        m_instance = std::make_unique<RunningMaster>(host, module, *handler);
     } else if (handlerClass == "NodeHandler") {
         m_instance = std::make_unique<NodeInstance>(host, module, *handler);
     } else {
