@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "host/run/host.h"
 #include "host/nodes/sample.h"
 #include "host/render/render_pass.h"
+#include "host/run/host.h"
 
 namespace quarn::bench {
 

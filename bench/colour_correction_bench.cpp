@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "host/run/host.h"
 #include "host/nodes/sample.h"
+#include "host/run/host.h"
 #include "nodes/ColourCorrection.h"
 #include "tests/support/hue_wrap_loop.h"
 #include "tests/support/paths.h"

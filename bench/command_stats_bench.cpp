@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "bench/allocation_counter.h"
-#include "host/run/host.h"
 #include "host/masters/master_service.h"
+#include "host/run/host.h"
 #include "hostapi/lwmaster.h"
 #include "tests/support/paths.h"
 

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "host/run/host.h"
 #include "host/nodes/sample.h"
+#include "host/run/host.h"
 #include "tests/support/paths.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "host/run/host.h"
 #include "host/io/binary_form.h"
 #include "host/io/data_file.h"
 #include "host/io/dump.h"
 #include "host/io/io_states.h"
 #include "host/io/text_form.h"
+#include "host/run/host.h"
 #include "plx/lightwave.h"
 #include "tests/support/stored_blocks.h"
 

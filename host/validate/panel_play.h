@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/run/host.h"
 #include "host/panels/xpanel_driver.h"
+#include "host/run/host.h"
 #include "host/validate/check.h"
 #include "host/validate/subject.h"
 

@@ -11,8 +11,8 @@
 #include <sstream>
 #include <thread>
 
-#include "host/run/host.h"
 #include "host/core/loader.h"
+#include "host/run/host.h"
 #include "host/validate/check_child.h"
 #include "host/validate/child_process.h"
 

@@ -16,8 +16,8 @@
 #include <sys/resource.h>
 #endif
 
-#include "host/run/host.h"
 #include "host/panels/lwpanel_driver.h"
+#include "host/run/host.h"
 #include "tests/support/allocations.h"
 #include "tests/support/paths.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/run/host.h"
 #include "host/panels/xpanel_driver.h"
+#include "host/run/host.h"
 #include "hostapi/lwmaster.h"
 #include "tests/support/paths.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/run/host.h"
 #include "host/platform/platform_record.h"
+#include "host/run/host.h"
 #include "hostapi/lwmaster.h"
 #include "platform/registry.h"
 #include "tests/support/paths.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "host/sessions/panel_subject.h"
 #include "host/panels/xpanel_driver.h"
+#include "host/sessions/panel_subject.h"
 #include "hostapi/lwxpanel.h"
 #include "tests/support/node_host.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <utility>
 
-#include "host/run/host.h"
 #include "host/io/data_file.h"
 #include "host/io/io_states.h"
 #include "host/io/text_form.h"
+#include "host/run/host.h"
 #include "plx/item_popup.h"
 #include "plx/lightwave.h"
 #include "plx/scene.h"

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "host/run/host.h"
 #include "host/io/data_file.h"
 #include "host/io/io_states.h"
+#include "host/run/host.h"
 #include "hostapi/lwenvel.h"
 #include "plx/channel_group.h"
 #include "plx/lightwave.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/run/host.h"
 #include "host/nodes/sample.h"
+#include "host/run/host.h"
 #include "tests/support/paths.h"
 
 namespace quarn::test {

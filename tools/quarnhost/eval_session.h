@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/run/host.h"
 #include "host/nodes/sample.h"
+#include "host/run/host.h"
 
 namespace quarn::tool {
 

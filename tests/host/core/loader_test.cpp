@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "host/run/host.h"
 #include "host/core/library_check.h"
+#include "host/run/host.h"
 #include "tests/support/paths.h"
 
 namespace quarn::test {

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "host/run/host.h"
 #include "host/panels/lwpanel_driver.h"
 #include "host/panels/xpanel_driver.h"
+#include "host/run/host.h"
 #include "tests/support/paths.h"
 #include "tests/support/test_masters.h"
 

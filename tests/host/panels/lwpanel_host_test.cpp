@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "host/run/host.h"
 #include "host/panels/bitmap_font.h"
 #include "host/panels/lwpanel_driver.h"
 #include "host/panels/lwpanel_layout.h"
+#include "host/run/host.h"
 
 namespace quarn::test {
 namespace {

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/run/host.h"
 #include "host/panels/bitmap_font.h"
 #include "host/panels/xpanel_drawing.h"
 #include "host/panels/xpanel_hints.h"
+#include "host/run/host.h"
 
 namespace quarn::test {
 namespace {

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "host/run/host.h"
 #include "host/io/data_file.h"
 #include "host/io/io_states.h"
+#include "host/run/host.h"
 #include "hostapi/lwenvel.h"
 #include "hostapi/lwvparm.h"
 

@@ -9,10 +9,10 @@
 #include <functional>
 #include <string>
 
-#include "host/run/host.h"
 #include "host/panels/png_file.h"
 #include "host/render/exr_file.h"
 #include "host/render/frame_encoding.h"
+#include "host/run/host.h"
 #include "host/sessions/render_session.h"
 #include "tests/support/paths.h"
 

@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <string>
 
-#include "host/run/host.h"
 #include "host/io/data_file.h"
 #include "host/panels/png_file.h"
 #include "host/platform/platform_record.h"
-#include "host/sessions/render_session.h"
 #include "host/render/surface_network.h"
+#include "host/run/host.h"
+#include "host/sessions/render_session.h"
 #include "tests/support/paths.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/run/host.h"
 #include "host/io/data_file.h"
+#include "host/run/host.h"
 #include "host/sessions/render_session.h"
 #include "tests/support/paths.h"
 
