@@ -458,8 +458,9 @@ TEST_F(CorrectorNode, ValuesThatAreNotNumbersGiveAnAnswerWithoutHanging) {
     feed(node, "Gamma", LW_CONNECTION_SCALAR, {0});
     EXPECT_EQ(output(node, "Scalar"), (Numbers{0}));
     feed(node, "Gamma", LW_CONNECTION_SCALAR, {2});
+    // A value below black keeps its sign through the gamma instead of turning into NaN.
     feed(node, "Scalar", LW_CONNECTION_SCALAR, {-0.25});
-    EXPECT_TRUE(std::isnan(output(node, "Scalar")[0]));
+    EXPECT_EQ(output(node, "Scalar"), (Numbers{-0.5}));
     EXPECT_TRUE(errors().empty());
 }
 
