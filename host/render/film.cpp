@@ -66,4 +66,16 @@ void FrameImage::markFailed(int x0, int y0, int x1, int y1) {
     }
 }
 
+void FrameImage::crop(int x, int y, int partWidth, int partHeight, FrameImage& part) const {
+    part.resize(partWidth, partHeight);
+    for (int row = 0; row < part.height; ++row) {
+        const std::size_t from = index(x, y + row);
+        const std::size_t to = part.index(0, row);
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(from), part.width,
+                    part.pixels.begin() + static_cast<std::ptrdiff_t>(to));
+        std::copy_n(marked.begin() + static_cast<std::ptrdiff_t>(from), part.width,
+                    part.marked.begin() + static_cast<std::ptrdiff_t>(to));
+    }
+}
+
 } // namespace quarn::host

@@ -27,6 +27,9 @@ struct FrameImage {
     void resize(int newWidth, int newHeight);
     // Makes pixels of x0 to x1 and y0 to y1 (the last ones excluded) black and marked failed.
     void markFailed(int x0, int y0, int x1, int y1);
+    // Copies the part of partWidth × partHeight from (x, y), which lies within this image, into
+    // part.
+    void crop(int x, int y, int partWidth, int partHeight, FrameImage& part) const;
 
     const std::array<double, 3>& at(int x, int y) const { return pixels[index(x, y)]; }
     bool isMarked(int x, int y) const { return marked[index(x, y)] != 0; }

@@ -96,6 +96,7 @@ const FrameImage& Renderer::renderFrame(const RenderPass& pass, const FrameReque
                                         const std::function<void(double)>& progress) {
     const int width = std::max(1, request.width);
     const int height = std::max(1, request.height);
+    const PixelRegion area = shadedRegion(request);
     // The film and the image are kept from frame to frame: every tile clears its part of the
     // film and resolves it into the image, so a frame allocates and fills nothing serially.
     if (m_film.width() != width || m_film.height() != height) {
@@ -119,16 +120,19 @@ const FrameImage& Renderer::renderFrame(const RenderPass& pass, const FrameReque
         states.push_back(std::make_unique<TraceState>(thread, *m_rays, m_nodes.nodeOrdinals(),
                                                       m_nodes.inputOrdinals(), &m_failures));
     }
-    const int across = (width + tileSize - 1) / tileSize;
-    const int tiles = across * ((height + tileSize - 1) / tileSize);
+    // The tiles cover the region from its corner, so a region's pixels are shaded as in the
+    // whole frame (the sampler is seeded per pixel, not per tile).
+    const int across = (area.width + tileSize - 1) / tileSize;
+    const int tiles = across * ((area.height + tileSize - 1) / tileSize);
     // A tile's pixels: x0 to x1 and y0 to y1, the last ones excluded.
     struct TileBounds {
         int x0, y0, x1, y1;
     };
     auto boundsOf = [&](int tile) {
-        const int x0 = (tile % across) * tileSize;
-        const int y0 = (tile / across) * tileSize;
-        return TileBounds{x0, y0, std::min(x0 + tileSize, width), std::min(y0 + tileSize, height)};
+        const int x0 = area.x + (tile % across) * tileSize;
+        const int y0 = area.y + (tile / across) * tileSize;
+        return TileBounds{x0, y0, std::min(x0 + tileSize, area.x + area.width),
+                          std::min(y0 + tileSize, area.y + area.height)};
     };
     auto shadeTile = [&](int thread, int tile) {
         TraceState& state = *states[static_cast<std::size_t>(thread)];
@@ -171,7 +175,29 @@ const FrameImage& Renderer::renderFrame(const RenderPass& pass, const FrameReque
         image.markFailed(x0, y0, x1, y1);
     }
     collect(states);
-    return image;
+    if (area.width == width && area.height == height) {
+        return image;
+    }
+    image.crop(area.x, area.y, area.width, area.height, m_regionImage);
+    return m_regionImage;
+}
+
+PixelRegion shadedRegion(const FrameRequest& request) {
+    const int width = std::max(1, request.width);
+    const int height = std::max(1, request.height);
+    const PixelRegion& region = request.region;
+    if (region.width == 0) {
+        return PixelRegion{0, 0, width, height};
+    }
+    if (region.x < 0 || region.y < 0 || region.width < 1 || region.height < 1 ||
+        region.x >= width || region.y >= height || region.width > width - region.x ||
+        region.height > height - region.y) {
+        throw std::out_of_range("region " + std::to_string(region.x) + "," +
+                                std::to_string(region.y) + "," + std::to_string(region.width) +
+                                "," + std::to_string(region.height) + " does not lie within the " +
+                                std::to_string(width) + "x" + std::to_string(height) + " frame");
+    }
+    return region;
 }
 
 SampleTrace Renderer::traceSample(const RenderPass& pass, const FrameRequest& request, int x, int y,

@@ -47,12 +47,25 @@ struct SampleTrace {
     std::vector<TracedEvaluation> evaluations;
 };
 
-// One frame to shade: its size and the samples of each pixel (from 1).
+// A part of the frame: its top left pixel and its size. A width of 0 stands for the whole frame.
+struct PixelRegion {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// One frame to shade: its size, the samples of each pixel (from 1), and the part of it to shade.
 struct FrameRequest {
     int width = 0;
     int height = 0;
     int samples = 1;
+    PixelRegion region;
 };
+
+// The region a request shades, the whole frame when it names none; throws std::out_of_range
+// for one that does not lie within the frame.
+PixelRegion shadedRegion(const FrameRequest& request);
 
 class Renderer {
 public:
@@ -64,9 +77,10 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Renders the frame the pass is at (the caller moved it there); progress (when set) hears
-    // the fraction done, from the render threads, one call at a time. The image stays the
-    // renderer's and is valid until the next frame is rendered.
+    // Renders the frame the pass is at (the caller moved it there), or only the request's
+    // region of it: the image is then the region's size, with the pixels the whole frame has
+    // there. Progress (when set) hears the fraction done, from the render threads, one call at
+    // a time. The image stays the renderer's and is valid until the next frame is rendered.
     const FrameImage& renderFrame(const RenderPass& pass, const FrameRequest& request,
                                   const std::function<void(double)>& progress = {});
 
@@ -99,6 +113,7 @@ private:
     std::unique_ptr<RayScene> m_rays;
     Film m_film{0, 0};
     FrameImage m_image;
+    FrameImage m_regionImage; // the part of m_image a region asked for
     RenderCounts m_counts;
     FailureLog m_failures;
     std::vector<std::string> m_warnings;

@@ -153,6 +153,7 @@ RenderSession::Settings RenderSession::settle(const RenderOptions& options) {
     settings.request.width = options.size ? options.size->first : scene.sceneRecord().frameWidth;
     settings.request.height = options.size ? options.size->second : scene.sceneRecord().frameHeight;
     settings.request.samples = options.samples.value_or(scene.samples());
+    settings.request.region = options.region.value_or(PixelRegion{});
     if (options.threads) {
         scene.setRenderThreads(*options.threads);
     }
@@ -164,9 +165,11 @@ RenderReport RenderSession::render(const RenderOptions& options) {
     const LWFrame first = settings.first;
     const LWFrame last = settings.last;
     const LWFrame step = settings.step;
+    // A region outside the frame is refused before the masters hear of a render.
+    const PixelRegion area = shadedRegion(settings.request);
     RenderReport report;
-    report.width = settings.request.width;
-    report.height = settings.request.height;
+    report.width = area.width;
+    report.height = area.height;
     report.threads = m_host.scene().renderThreads();
     report.samples = settings.request.samples;
     if (!options.outputDirectory.empty()) {

@@ -37,6 +37,8 @@ struct RenderOptions {
     std::optional<int> threads;
     // Samples per pixel; the scene's when not given.
     std::optional<int> samples;
+    // Only this part of each frame is rendered and written; the whole frame when not given.
+    std::optional<PixelRegion> region;
     // Frames are written for display (through the sRGB transfer), or with their linear values.
     FrameEncoding encoding = FrameEncoding::Display;
     // Where the frames go; none are written when empty.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -44,6 +45,7 @@ struct RenderArguments {
     std::string settings;
     std::string saveScene;
     std::string pixel;
+    std::string region;
     int sample = 0;
     bool trace = false;
 };
@@ -247,20 +249,24 @@ void printSummary(const host::RenderSession& session, const host::RenderReport& 
     }
 }
 
-// "X,Y" with both from 0.
-bool parsePixel(const std::string& text, std::pair<int, int>& pixel) {
+// count whole numbers from 0 to 16383 parted by commas ("X,Y", "X,Y,W,H").
+std::optional<std::vector<int>> parseCommaNumbers(const std::string& text, std::size_t count) {
     std::istringstream in(text);
-    long x = -1, y = -1;
-    char comma = 0;
-    if (!(in >> x >> comma >> y) || comma != ',') {
-        return false;
+    std::vector<int> numbers;
+    for (std::size_t i = 0; i < count; ++i) {
+        long number = -1;
+        char comma = ',';
+        if ((i > 0 && !(in >> comma)) || comma != ',' || !(in >> number) || number < 0 ||
+            number > 16383) {
+            return std::nullopt;
+        }
+        numbers.push_back(static_cast<int>(number));
     }
     in >> std::ws;
-    if (!in.eof() || x < 0 || y < 0 || x > 16383 || y > 16383) {
-        return false;
+    if (!in.eof()) {
+        return std::nullopt;
     }
-    pixel = {static_cast<int>(x), static_cast<int>(y)};
-    return true;
+    return numbers;
 }
 
 std::string numbersText(const std::vector<double>& numbers) {
@@ -324,16 +330,30 @@ int runRender(const RenderArguments& arguments, bool demo) {
     }
     std::optional<std::pair<int, int>> pixel;
     if (!arguments.pixel.empty()) {
-        std::pair<int, int> at;
-        if (!parsePixel(arguments.pixel, at)) {
+        const std::optional<std::vector<int>> at = parseCommaNumbers(arguments.pixel, 2);
+        if (!at) {
             std::fprintf(stderr, "quarnhost: --pixel takes X,Y, each from 0\n");
             return 2;
         }
-        pixel = at;
+        pixel = std::pair((*at)[0], (*at)[1]);
     }
     if (pixel.has_value() != arguments.trace) {
         std::fprintf(stderr, "quarnhost: --pixel and --trace go together\n");
         return 2;
+    }
+    if (!arguments.region.empty()) {
+        const std::optional<std::vector<int>> region = parseCommaNumbers(arguments.region, 4);
+        if (!region || (*region)[2] < 1 || (*region)[3] < 1) {
+            std::fprintf(stderr, "quarnhost: --region takes X,Y,W,H: a corner from 0 and a size "
+                                 "from 1, within the frame (see quarnhost render --help)\n");
+            return 2;
+        }
+        if (pixel) {
+            std::fprintf(stderr, "quarnhost: --region and --pixel do not go together: --pixel "
+                                 "traces one sample of the whole frame\n");
+            return 2;
+        }
+        options.region = host::PixelRegion{(*region)[0], (*region)[1], (*region)[2], (*region)[3]};
     }
     options.encoding =
         arguments.linear ? host::FrameEncoding::Linear : host::FrameEncoding::Display;
@@ -423,6 +443,9 @@ void addCommonOptions(CLI::App& command, RenderArguments& arguments) {
                        "The host's settings directory (default: the user's own)");
     command.add_option("--save-scene", arguments.saveScene,
                        "Write the scene to this file after the render");
+    command.add_option("--region", arguments.region,
+                       "Render only this part of each frame, X,Y,W,H: its top left pixel and its "
+                       "size; the pixels are those of the whole frame there");
     command.add_option("--pixel", arguments.pixel,
                        "With --trace: shade one sample of this pixel, X,Y, at the first frame");
     command.add_option("--sample", arguments.sample, "The sample --pixel shades (default: 0)")

@@ -356,6 +356,41 @@ TEST(PixelTraceTest, ASampleShadedAloneHasTheFramesValue) {
     EXPECT_THROW(session.tracePixel(options, 0, 0, 1), std::out_of_range);
 }
 
+// A region of the frame, off the tiles' grid, has the whole frame's pixels there; one that does
+// not lie within the frame is refused before anything is rendered.
+TEST(RegionTest, ARegionHasTheWholeFramesPixels) {
+    host::Host host;
+    const host::LoadedModule& module = host.load(test::flavourModules().front());
+    const host::io::Bytes scene = host::io::readFile(QUARN_EXAMPLES_DIR "/demo.qscn");
+    host::RenderSession session(host, module, scene, "demo.qscn", true);
+    host::RenderOptions options;
+    options.size = std::make_pair(48, 36);
+    options.frames = std::make_pair(1, 1);
+    options.samples = 4;
+    options.threads = 2;
+    options.keepImages = true;
+    const host::FrameImage whole = session.render(options).frames.at(0).image;
+    options.region = host::PixelRegion{13, 7, 21, 29};
+    const host::RenderReport part = session.render(options);
+    EXPECT_EQ(part.width, 21);
+    EXPECT_EQ(part.height, 29);
+    const host::FrameImage& image = part.frames.at(0).image;
+    ASSERT_EQ(image.width, 21);
+    ASSERT_EQ(image.height, 29);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            ASSERT_EQ(image.at(x, y), whole.at(13 + x, 7 + y)) << x << "," << y;
+            ASSERT_EQ(image.isMarked(x, y), whole.isMarked(13 + x, 7 + y));
+        }
+    }
+    for (const host::PixelRegion outside :
+         {host::PixelRegion{40, 0, 9, 1}, host::PixelRegion{0, 36, 1, 1},
+          host::PixelRegion{0, 0, 48, 0}}) {
+        options.region = outside;
+        EXPECT_THROW(session.render(options), std::out_of_range);
+    }
+}
+
 TEST(PixelTraceTest, AFailedSampleIsToldWithItsNode) {
     host::Host host;
     const host::LoadedModule& module = host.load(test::testModule());
