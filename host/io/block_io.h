@@ -64,6 +64,9 @@ public:
     // After nextBlock found no more blocks: the bytes it passed over at the end of the
     // enclosing block, too few for a block header (a file cut inside a header).
     virtual std::size_t strayBytes() const { return 0; }
+    // Damage the reader passed over where it stands rather than in a block (a string never
+    // closed, a closing brace with no block open), one line each with where it stands.
+    virtual std::vector<std::string> looseDamage() const { return {}; }
 };
 
 // Writers keep whatever they are given; misuse (an end without a begin) is ignored.

@@ -61,6 +61,10 @@ bool dumpBlocks(std::span<const std::uint8_t> data, std::ostream& out) {
                     << " left over, too few for a block header)\n";
             }
             if (reader->depth() == 0) {
+                for (const std::string& damage : reader->looseDamage()) {
+                    whole = false;
+                    out << "(malformed: " << damage << ")\n";
+                }
                 break;
             }
             reader->endBlock();

@@ -35,6 +35,7 @@ public:
     void endBlock() override;
     int depth() const override { return static_cast<int>(m_open.size()) - 1; }
     std::string describeValues() const override;
+    std::vector<std::string> looseDamage() const override { return m_damage; }
 
     // What the block being read holds (its values, then its blocks) as a file of the scene form
     // of its own, as if a plug-in had saved it at the top: a block of a larger file can then be
@@ -70,6 +71,7 @@ private:
 
     std::vector<Node> m_nodes;
     std::vector<Open> m_open;
+    std::vector<std::string> m_damage;
 };
 
 class TextWriter final : public BlockWriter {

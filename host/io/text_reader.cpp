@@ -53,6 +53,19 @@ std::string unquote(std::string_view& text) {
     return value;
 }
 
+// Whether every string the line opens is closed on it (a string ends with its line).
+bool stringsClosed(std::string_view line) {
+    bool inString = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') {
+            inString = !inString;
+        } else if (inString && line[i] == '\\') {
+            ++i;
+        }
+    }
+    return !inString;
+}
+
 template <class Value>
 std::vector<Value> tokens(std::string_view text) {
     std::vector<Value> found;
@@ -140,8 +153,15 @@ void TextReader::parse(std::string_view text) {
             if (path.size() > 1) {
                 m_nodes[path.back()].closed = true;
                 path.pop_back();
+            } else {
+                m_damage.push_back("line " + std::to_string(lineNumber) +
+                                   ": a closing brace with no block open");
             }
             continue;
+        }
+        if (!stringsClosed(line)) {
+            m_damage.push_back("line " + std::to_string(lineNumber) +
+                               ": a string that is never closed");
         }
         if (line.front() == '=') {
             auto values = tokens<Value>(line.substr(1));

@@ -8,7 +8,7 @@ if(NOT LEVEL)
     set(LEVEL 1)
 endif()
 # A temporary folder of the run's own: every child's scratch folder must be gone from it after,
-# the children that crashed or were killed too. (Wine keeps its own temporary folder.)
+# the children that crashed or were killed too.
 get_filename_component(_module_name "${MODULE}" NAME_WE)
 set(temporary "${CMAKE_CURRENT_BINARY_DIR}/validate-tmp-${_module_name}")
 file(REMOVE_RECURSE "${temporary}")
@@ -17,6 +17,10 @@ set(ENV{TMPDIR} "${temporary}")
 execute_process(COMMAND ${EMULATOR} ${QUARNHOST} validate ${MODULE} --level ${LEVEL} --json ${OPTIONS}
     RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 file(GLOB left_behind "${temporary}/*")
+if(EMULATOR)
+    # Wine makes a temporary folder of its own (wine-XXXXXX) for its processes and keeps it.
+    list(FILTER left_behind EXCLUDE REGEX "/wine-[^/]*$")
+endif()
 file(REMOVE_RECURSE "${temporary}")
 string(REPLACE "\r\n" "\n" out "${out}")
 string(REPLACE "\r\n" "\n" err "${err}")
