@@ -16,7 +16,8 @@ int runDump(const std::string& path) {
     try {
         const host::io::Bytes data = host::io::readFile(path);
         if (!host::io::dumpBlocks(data, std::cout)) {
-            std::fprintf(stderr, "quarnhost: '%s' is cut short or malformed (marked above)\n", path.c_str());
+            std::fprintf(stderr, "quarnhost: '%s' is cut short or malformed (marked above)\n",
+                         path.c_str());
             return 1;
         }
     } catch (const host::io::FormatError& error) {

@@ -9,9 +9,9 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <vector>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/render/mesh.h"
 #include "host/render/ray_scene.h"
