@@ -112,7 +112,9 @@ Verb addHelpCommand(CLI::App& app) {
     help->add_option("verb", *verb, "The verb to explain");
     return {help, [&app, verb] {
                 if (verb->empty()) {
-                    std::cout << app.help();
+                    // app.help() would answer with the help of the verb chosen, "help" itself.
+                    std::cout << app.get_formatter()->make_help(&app, app.get_name(),
+                                                                CLI::AppFormatMode::Normal);
                     return 0;
                 }
                 for (const CLI::App* command : app.get_subcommands({})) {
