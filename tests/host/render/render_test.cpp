@@ -319,18 +319,28 @@ TEST(DemoTest, RendersWithEveryServerOfEachFlavour) {
 
 namespace {
 
-// One sample of a pixel shaded alone is the sample the frame shades there: with one sample per
-// pixel, the pixel itself, through caches, mirrors and glass alike.
-TEST(PixelTraceTest, ASampleShadedAloneHasTheFramesValue) {
+// The demo's first frame at 48 × 36 with its images kept: what a sample or a region shaded
+// alone is compared with.
+struct SmallDemo {
+    SmallDemo() {
+        options.size = std::make_pair(48, 36);
+        options.frames = std::make_pair(1, 1);
+        options.keepImages = true;
+    }
     host::Host host;
     const host::LoadedModule& module = host.load(test::flavourModules().front());
     const host::io::Bytes scene = host::io::readFile(QUARN_EXAMPLES_DIR "/demo.qscn");
-    host::RenderSession session(host, module, scene, "demo.qscn", true);
+    host::RenderSession session{host, module, scene, "demo.qscn", true};
     host::RenderOptions options;
-    options.size = std::make_pair(48, 36);
-    options.frames = std::make_pair(1, 1);
+};
+
+// One sample of a pixel shaded alone is the sample the frame shades there: with one sample per
+// pixel, the pixel itself, through caches, mirrors and glass alike.
+TEST(PixelTraceTest, ASampleShadedAloneHasTheFramesValue) {
+    SmallDemo demo;
+    host::RenderSession& session = demo.session;
+    host::RenderOptions& options = demo.options;
     options.samples = 1;
-    options.keepImages = true;
     const host::RenderReport report = session.render(options);
     ASSERT_EQ(report.frames.size(), 1u);
     const host::FrameImage& image = report.frames[0].image;
@@ -359,16 +369,11 @@ TEST(PixelTraceTest, ASampleShadedAloneHasTheFramesValue) {
 // A region of the frame, off the tiles' grid, has the whole frame's pixels there; one that does
 // not lie within the frame is refused before anything is rendered.
 TEST(RegionTest, ARegionHasTheWholeFramesPixels) {
-    host::Host host;
-    const host::LoadedModule& module = host.load(test::flavourModules().front());
-    const host::io::Bytes scene = host::io::readFile(QUARN_EXAMPLES_DIR "/demo.qscn");
-    host::RenderSession session(host, module, scene, "demo.qscn", true);
-    host::RenderOptions options;
-    options.size = std::make_pair(48, 36);
-    options.frames = std::make_pair(1, 1);
+    SmallDemo demo;
+    host::RenderSession& session = demo.session;
+    host::RenderOptions& options = demo.options;
     options.samples = 4;
     options.threads = 2;
-    options.keepImages = true;
     const host::FrameImage whole = session.render(options).frames.at(0).image;
     options.region = host::PixelRegion{13, 7, 21, 29};
     const host::RenderReport part = session.render(options);
