@@ -53,7 +53,7 @@ void BenchHost::setPanel(host::ModuleNode& target, unsigned int control, int val
 }
 
 void BenchHost::beginRender() {
-    m_pass = std::make_unique<host::RenderPass>(m_host, LWINIT_RENDER);
+    m_pass = std::make_unique<host::RenderPass>(m_host.scene(), m_host.nodes(), LWINIT_RENDER);
     m_pass->newTime(1);
 }
 

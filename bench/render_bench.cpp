@@ -97,7 +97,7 @@ void renderFrames(benchmark::State& state, const std::string& scene, int threads
     host::RenderPass pass(host.scene(), host.nodes(), LWINIT_RENDER, &renderer.failures());
     pass.newTime(host.scene().frameStart());
     for (auto _ : state) {
-        const host::FrameImage& image = renderer.renderFrame(pass, {width, height, samples});
+        const host::FrameImage& image = renderer.renderFrame(pass, {width, height, samples, {}});
         benchmark::DoNotOptimize(image.pixels.data());
     }
     state.SetItemsProcessed(state.iterations() * width * height);

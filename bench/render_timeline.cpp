@@ -1,6 +1,7 @@
 #include "bench/render_timeline.h"
 
 #include <sched.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -48,6 +49,15 @@ void printFrame(LWFrame frame, const std::vector<TileEnd>& ends, double previous
     std::printf("\n");
 }
 
+// The CPU time of every thread of the process so far, in milliseconds: a frame's CPU time on
+// two threads against one shows what working side by side costs (memory shared between the
+// threads, waiting), whatever else the machine is doing at the time.
+double processCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 } // namespace
 
 int printRenderTimeline(const std::string& sceneName, int frames) {
@@ -65,6 +75,7 @@ int printRenderTimeline(const std::string& sceneName, int frames) {
             // Written from the render threads one call at a time (the renderer's progress).
             std::map<LWFrame, std::vector<TileEnd>> ends;
             const auto start = std::chrono::steady_clock::now();
+            const double cpuAtStart = processCpuMilliseconds();
             host::RenderOptions options;
             options.frames = {{1, frames}};
             options.size = {{640, 360}};
@@ -77,8 +88,10 @@ int printRenderTimeline(const std::string& sceneName, int frames) {
                                        sched_getcpu(), std::this_thread::get_id()});
             };
             const host::RenderReport report = session.render(options);
-            std::printf("%s, %d thread%s, %.1f ms a frame:\n", sceneName.c_str(), threads,
-                        threads == 1 ? "" : "s", report.seconds * 1000.0 / frames);
+            const double cpu = processCpuMilliseconds() - cpuAtStart;
+            std::printf("%s, %d thread%s, %.1f ms a frame, %.1f ms of CPU time a frame:\n",
+                        sceneName.c_str(), threads, threads == 1 ? "" : "s",
+                        report.seconds * 1000.0 / frames, cpu / frames);
             double previousEnd = 0.0;
             for (const auto& [frame, frameEnds] : ends) {
                 printFrame(frame, frameEnds, previousEnd);

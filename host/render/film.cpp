@@ -32,12 +32,14 @@ void Film::clear(int x0, int y0, int x1, int y1) {
     }
 }
 
-void Film::resolve(int x0, int y0, int x1, int y1, FrameImage& image) const {
-    for (int y = std::max(0, y0); y < std::min(y1, m_height); ++y) {
-        for (int x = std::max(0, x0); x < std::min(x1, m_width); ++x) {
-            const std::size_t at = index(x, y);
-            image.pixels[at] = m_weights[at] > 0.0 ? m_sums[at] * (1.0 / m_weights[at]) : Vec3{};
-            image.marked[at] = m_failed[at];
+void Film::resolve(int width, int height, FrameImage& image, int atX, int atY) const {
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::size_t from = index(x, y);
+            const std::size_t to = image.index(atX + x, atY + y);
+            image.pixels[to] =
+                m_weights[from] > 0.0 ? m_sums[from] * (1.0 / m_weights[from]) : Vec3{};
+            image.marked[to] = m_failed[from];
         }
     }
 }
@@ -45,7 +47,7 @@ void Film::resolve(int x0, int y0, int x1, int y1, FrameImage& image) const {
 FrameImage Film::image() const {
     FrameImage image;
     image.resize(m_width, m_height);
-    resolve(0, 0, m_width, m_height, image);
+    resolve(m_width, m_height, image, 0, 0);
     return image;
 }
 

@@ -1,8 +1,8 @@
-// The film a frame is shaded onto: weighted samples summed per pixel, and a mask of the pixels
+// The film samples are shaded onto: weighted samples summed per pixel, and a mask of the pixels
 // where a sample failed, kept apart from the colours so that a failure never blends into them.
 //
-// Threads: each pixel belongs to one render thread at a time (its tile's), so adding and resolving
-// a tile into the frame's image take no lock.
+// Threads: the renderer gives each render thread a film of one tile, which the thread resolves
+// into its tile of the frame's image; every sample lands in memory of the thread's own.
 #pragma once
 
 #include <array>
@@ -54,9 +54,10 @@ public:
     // tile can be shaded again from the start.
     void clear(int x0, int y0, int x1, int y1);
 
-    // Writes pixels of x0 to x1 and y0 to y1 (the last ones excluded) into image, which has the
-    // film's size: each the weighted mean of its samples, and its mark.
-    void resolve(int x0, int y0, int x1, int y1, FrameImage& image) const;
+    // Writes the film's pixels from (0, 0) to (width, height), the last ones excluded, into
+    // image from (atX, atY) on: each the weighted mean of its samples, and its mark. The part
+    // lies within both.
+    void resolve(int width, int height, FrameImage& image, int atX, int atY) const;
     // The frame: each pixel the weighted mean of its samples.
     FrameImage image() const;
 

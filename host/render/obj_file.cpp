@@ -94,7 +94,10 @@ void checkNumbers(const std::string& path, std::string_view text) {
         if (keyword != "v" && keyword != "vn") {
             continue;
         }
-        const std::string where = "line " + std::to_string(lineNumber) + ": ";
+        // Built only for a fault: a mesh of a million vertices reads a million lines.
+        const auto where = [lineNumber] {
+            return "line " + std::to_string(lineNumber) + ": ";
+        };
         int count = 0;
         for (std::string_view token = nextToken(); !token.empty(); token = nextToken()) {
             const std::string_view digits = token.front() == '+' ? token.substr(1) : token;
@@ -103,12 +106,12 @@ void checkNumbers(const std::string& path, std::string_view text) {
                 std::from_chars(digits.data(), digits.data() + digits.size(), value);
             if (fault != std::errc() || stop != digits.data() + digits.size() ||
                 !std::isfinite(value)) {
-                fail(path, where + "'" + std::string(token) + "' is not a finite number");
+                fail(path, where() + "'" + std::string(token) + "' is not a finite number");
             }
             ++count;
         }
         if (count < 3) {
-            fail(path, where + (keyword == "v" ? "a vertex" : "a normal") +
+            fail(path, where() + (keyword == "v" ? "a vertex" : "a normal") +
                            " needs three numbers, found " + std::to_string(count));
         }
     }
@@ -193,16 +196,20 @@ public:
 
 private:
     void checkCorner(const tinyobj::index_t& corner, int face) const {
-        const std::string faceName = "face " + std::to_string(face + 1);
+        const auto faceName = [face] {
+            return "face " + std::to_string(face + 1);
+        };
         if (corner.vertex_index < 0 ||
             static_cast<std::size_t>(corner.vertex_index) >= m_vertexCount) {
-            fail(m_path, faceName + " refers to vertex " + std::to_string(corner.vertex_index + 1) +
-                             " of " + std::to_string(m_vertexCount));
+            fail(m_path, faceName() + " refers to vertex " +
+                             std::to_string(corner.vertex_index + 1) + " of " +
+                             std::to_string(m_vertexCount));
         }
         if (corner.normal_index >= 0 &&
             static_cast<std::size_t>(corner.normal_index) >= m_normalCount) {
-            fail(m_path, faceName + " refers to normal " + std::to_string(corner.normal_index + 1) +
-                             " of " + std::to_string(m_normalCount));
+            fail(m_path, faceName() + " refers to normal " +
+                             std::to_string(corner.normal_index + 1) + " of " +
+                             std::to_string(m_normalCount));
         }
     }
 

@@ -21,7 +21,7 @@ std::string textOf(const std::exception_ptr& error) {
 } // namespace
 
 RenderThreads::RenderThreads(int count, const Starter& start) : m_count(std::max(1, count)) {
-    for (int thread = 0; thread < m_count; ++thread) {
+    for (int thread = 1; thread < m_count; ++thread) {
         try {
             std::function<void()> body = [this, thread] {
                 loop(thread);
@@ -48,7 +48,7 @@ RenderThreads::~RenderThreads() {
 }
 
 int RenderThreads::started() const {
-    return static_cast<int>(m_threads.size());
+    return 1 + static_cast<int>(m_threads.size());
 }
 
 void RenderThreads::loop(int thread) {
@@ -84,11 +84,13 @@ void RenderThreads::run(const std::function<void(int)>& work) {
     {
         std::lock_guard lock(m_mutex);
         m_work = &work;
-        m_pending = started();
+        m_pending = static_cast<int>(m_threads.size());
         m_error = nullptr;
         ++m_generation;
     }
-    m_wake.notify_all();
+    if (!m_threads.empty()) {
+        m_wake.notify_all();
+    }
     std::exception_ptr error;
     for (int thread = 0; thread < m_count; ++thread) {
         if (std::find(m_numbers.begin(), m_numbers.end(), thread) != m_numbers.end()) {

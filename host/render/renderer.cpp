@@ -75,6 +75,19 @@ struct Renderer::FrameSetup {
     Integrator integrator;
 };
 
+// What one render thread shades with: its sample state and a film of one tile. Built on the thread
+// itself, so that its memory comes from the thread's own part of the heap, and a cache line
+// apart from the other threads' work, so that no two threads write one line of memory.
+struct alignas(64) Renderer::ThreadWork {
+    ThreadWork(int thread, Renderer& renderer)
+        : state(thread, *renderer.m_rays, renderer.m_nodes.nodeOrdinals(),
+                renderer.m_nodes.inputOrdinals(), &renderer.m_failures),
+          film(tileSize, tileSize) {}
+
+    TraceState state;
+    Film film;
+};
+
 std::unique_ptr<Renderer::FrameSetup> Renderer::setUp(const RenderPass& pass, int width, int height,
                                                       int samples) {
     const SceneItem* cameraItem = m_scene.find(m_scene.renderCamera(m_scene.time()));
@@ -97,13 +110,9 @@ const FrameImage& Renderer::renderFrame(const RenderPass& pass, const FrameReque
     const int width = std::max(1, request.width);
     const int height = std::max(1, request.height);
     const PixelRegion area = shadedRegion(request);
-    // The film and the image are kept from frame to frame: every tile clears its part of the
-    // film and resolves it into the image, so a frame allocates and fills nothing serially.
-    if (m_film.width() != width || m_film.height() != height) {
-        m_film = Film(width, height);
-    }
+    // The image is kept from frame to frame: every tile resolves its pixels into it, so a frame
+    // allocates and fills nothing serially.
     m_image.resize(width, height);
-    Film& film = m_film;
     FrameImage& image = m_image;
     const std::unique_ptr<FrameSetup> frame = setUp(pass, width, height, request.samples);
     if (frame == nullptr) {
@@ -115,43 +124,47 @@ const FrameImage& Renderer::renderFrame(const RenderPass& pass, const FrameReque
     const int samples = frame->sampler.samples();
 
     RenderThreads& threads = pass.renderThreads();
-    std::vector<std::unique_ptr<TraceState>> states;
-    for (int thread = 0; thread < threads.count(); ++thread) {
-        states.push_back(std::make_unique<TraceState>(thread, *m_rays, m_nodes.nodeOrdinals(),
-                                                      m_nodes.inputOrdinals(), &m_failures));
-    }
+    // Made by each thread as it takes its first tile; a thread that took none has none.
+    std::vector<std::unique_ptr<ThreadWork>> works(static_cast<std::size_t>(threads.count()));
     // The tiles cover the region from its corner, so a region's pixels are shaded as in the
-    // whole frame (the sampler is seeded per pixel, not per tile).
-    const int across = (area.width + tileSize - 1) / tileSize;
-    const int tiles = across * ((area.height + tileSize - 1) / tileSize);
+    // whole frame (the sampler is seeded per pixel, not per tile). They are handed out column
+    // by column: tiles shaded at the same time lie one above the other, so their rows of the
+    // image never share a cache line.
+    const int down = (area.height + tileSize - 1) / tileSize;
+    const int tiles = down * ((area.width + tileSize - 1) / tileSize);
     // A tile's pixels: x0 to x1 and y0 to y1, the last ones excluded.
     struct TileBounds {
         int x0, y0, x1, y1;
     };
     auto boundsOf = [&](int tile) {
-        const int x0 = area.x + (tile % across) * tileSize;
-        const int y0 = area.y + (tile / across) * tileSize;
+        const int x0 = area.x + (tile / down) * tileSize;
+        const int y0 = area.y + (tile % down) * tileSize;
         return TileBounds{x0, y0, std::min(x0 + tileSize, area.x + area.width),
                           std::min(y0 + tileSize, area.y + area.height)};
     };
     auto shadeTile = [&](int thread, int tile) {
-        TraceState& state = *states[static_cast<std::size_t>(thread)];
+        std::unique_ptr<ThreadWork>& work = works[static_cast<std::size_t>(thread)];
+        if (work == nullptr) {
+            work = std::make_unique<ThreadWork>(thread, *this);
+        }
+        TraceState& state = work->state;
+        Film& film = work->film;
         const CurrentSample current(state.sample());
         const auto [x0, y0, x1, y1] = boundsOf(tile);
-        film.clear(x0, y0, x1, y1);
+        film.clear(0, 0, tileSize, tileSize);
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) {
                 for (int index = 0; index < samples; ++index) {
                     const math::Vec3 colour = shadeSample(*frame, state, x, y, index);
                     if (state.sample().failed) {
-                        film.markFailed(x, y);
+                        film.markFailed(x - x0, y - y0);
                     } else {
-                        film.add(x, y, colour);
+                        film.add(x - x0, y - y0, colour);
                     }
                 }
             }
         }
-        film.resolve(x0, y0, x1, y1, image);
+        film.resolve(x1 - x0, y1 - y0, image, x0, y0);
     };
     std::mutex progressMutex;
     int done = 0;
@@ -174,7 +187,7 @@ const FrameImage& Renderer::renderFrame(const RenderPass& pass, const FrameReque
         const auto [x0, y0, x1, y1] = boundsOf(tile);
         image.markFailed(x0, y0, x1, y1);
     }
-    collect(states);
+    collect(works);
     if (area.width == width && area.height == height) {
         return image;
     }
@@ -232,8 +245,12 @@ SampleTrace Renderer::traceSample(const RenderPass& pass, const FrameRequest& re
     return trace;
 }
 
-void Renderer::collect(const std::vector<std::unique_ptr<TraceState>>& states) {
-    for (const auto& state : states) {
+void Renderer::collect(const std::vector<std::unique_ptr<ThreadWork>>& works) {
+    for (const auto& work : works) {
+        if (work == nullptr) {
+            continue;
+        }
+        const TraceState* state = &work->state;
         m_counts.cameraRays += state->rays().camera;
         m_counts.secondaryRays += state->rays().secondary;
         m_counts.shadowRays += state->rays().shadow;

@@ -99,19 +99,19 @@ public:
 
 private:
     struct FrameSetup;
+    struct ThreadWork;
     // What every sample of the frame the pass is at shares; null without a camera.
     std::unique_ptr<FrameSetup> setUp(const RenderPass& pass, int width, int height, int samples);
     // The colour of one sample of a pixel; the state's sample is marked failed when it failed.
     static math::Vec3 shadeSample(const FrameSetup& frame, TraceState& state, int x, int y,
                                   int index);
-    void collect(const std::vector<std::unique_ptr<TraceState>>& states);
+    void collect(const std::vector<std::unique_ptr<ThreadWork>>& works);
 
     const Scene& m_scene;
     NodeGraph& m_nodes;
     std::vector<std::unique_ptr<SurfaceNetwork>> m_surfaces;
     std::vector<RenderObject> m_objects;
     std::unique_ptr<RayScene> m_rays;
-    Film m_film{0, 0};
     FrameImage m_image;
     FrameImage m_regionImage; // the part of m_image a region asked for
     RenderCounts m_counts;
