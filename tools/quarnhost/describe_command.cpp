@@ -50,9 +50,6 @@ int runDescribe(const DescribeOptions& options) {
         if (options.settings && !options.json && description.panel) {
             settingsComments = commentsOf(controlSettings(host, *module, options.server));
         }
-    } catch (const UsageError& error) {
-        std::fprintf(stderr, "quarnhost: %s\n", error.what());
-        return 2;
     } catch (const host::RequestError& error) {
         std::fprintf(stderr, "quarnhost: %s\n", error.what());
         return 2;

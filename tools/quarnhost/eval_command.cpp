@@ -157,9 +157,6 @@ int runEval(const EvalOptions& options) {
             printEvaluation(results, session, host, options.trace);
         }
         return 0;
-    } catch (const UsageError& error) {
-        std::fprintf(stderr, "quarnhost: %s\n", error.what());
-        return 2;
     } catch (const host::RequestError& error) {
         std::fprintf(stderr, "quarnhost: %s\n", error.what());
         return 2;

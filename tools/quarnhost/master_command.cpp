@@ -132,12 +132,8 @@ int runMaster(const MasterOptions& options) {
         return 1;
     }
     host::Host host;
-    if (!prepareScene(host, options.scene)) {
+    if (!prepareScene(host, options.scene, options.settings)) {
         return 1;
-    }
-    if (!options.settings.empty()) {
-        // Only the settings are the caller's; the other kinds live for this run.
-        useDirectories(host, options.settings);
     }
     const host::PlatformRecord before = host::platformRecord();
     const host::LoadedModule* module = loadModule(host, options.module);
