@@ -73,12 +73,7 @@ EvalSession::~EvalSession() {
     m_host.nodes().clear();
 }
 
-void EvalSession::connectInput(const std::string& assignment) {
-    const auto equals = assignment.find('=');
-    if (equals == std::string::npos) {
-        throw RequestError("--input '" + assignment + "' is not NAME=VALUE");
-    }
-    const std::string name = assignment.substr(0, equals);
+void EvalSession::connectInput(const std::string& name, const std::string& valueText) {
     NodeInput* input = m_node->input(name);
     if (input == nullptr) {
         throw RequestError("unknown input '" + name + "': the node's inputs are " +
@@ -86,7 +81,7 @@ void EvalSession::connectInput(const std::string& assignment) {
     }
     ConnectorValue value;
     try {
-        value = parseConnectorValue(input->type(), assignment.substr(equals + 1));
+        value = parseConnectorValue(input->type(), valueText);
     } catch (const RequestError& error) {
         throw RequestError("input '" + name + "' (" + connectionTypeName(input->type()) +
                            "): " + error.what());

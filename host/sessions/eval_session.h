@@ -27,8 +27,9 @@ public:
     EvalSession(const EvalSession&) = delete;
     EvalSession& operator=(const EvalSession&) = delete;
 
-    // "NAME=VALUE": connects a constant of the input's type; throws RequestError.
-    void connectInput(const std::string& assignment);
+    // Connects a constant of the named input's type, read from its text (parseConnectorValue);
+    // throws RequestError for an unknown input or a value that does not read.
+    void connectInput(const std::string& name, const std::string& valueText);
 
     // Init, new time, evaluation of each output (all when none is named) for one spot, cleanup.
     // With a repeat count, the outputs are evaluated that many rounds between one init and

@@ -126,7 +126,11 @@ int runEval(const EvalOptions& options) {
             }
         }
         for (const std::string& input : options.inputs) {
-            session.connectInput(input);
+            const auto equals = input.find('=');
+            if (equals == std::string::npos) {
+                throw UsageError("--input '" + input + "' is not NAME=VALUE");
+            }
+            session.connectInput(input.substr(0, equals), input.substr(equals + 1));
         }
         if (!waiting.empty()) {
             host::XPanelDriver driver(host.xpanels(), panel->panel());
