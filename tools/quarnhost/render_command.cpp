@@ -132,6 +132,8 @@ int runRender(const RenderArguments& arguments, bool demo) {
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "quarnhost: %s\n", error.what());
     }
+    // What the modules said before the render stopped may tell why.
+    printMessages(host, std::cerr);
     return 1;
 }
 
