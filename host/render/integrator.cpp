@@ -28,14 +28,8 @@ Vec3 reflect(const Vec3& direction, const Vec3& normal) {
 
 // Through the surface by Snell's law (the index is the surface's inside); a ray that cannot
 // leave is reflected.
-Vec3 refract(const RayHit& hit, const Mesh& mesh, const Vec3& direction, double index) {
-    const auto& triangle = mesh.triangles[static_cast<std::size_t>(hit.triangle)];
-    auto point = [&](int corner) {
-        const auto& p = mesh.positions[triangle[static_cast<std::size_t>(corner)]];
-        return Vec3{p[0], p[1], p[2]};
-    };
-    const Vec3 outward = cross(point(1) - point(0), point(2) - point(0));
-    const bool entering = dot(outward, direction) < 0.0;
+Vec3 refract(const RayHit& hit, const Vec3& direction, double index) {
+    const bool entering = hit.frontFace;
     const double eta = !(index > 0.0) || !std::isfinite(index) ? 1.0
                        : entering                              ? 1.0 / index
                                                                : index;
@@ -132,7 +126,6 @@ Vec3 Integrator::shade(TraceState& state, const RayHit& hit, const Vec3& directi
     ++state.rays().spots;
     const RenderObject& object = m_objects[static_cast<std::size_t>(hit.mesh)];
     const SceneItem& item = *object.item;
-    const Mesh& mesh = *object.mesh;
     const Spot spot = spotAt(state, hit, direction, bounces, source);
     LWNodalAccess access = makeAccess(spot, &state.sample());
     const TraceState::Shading shading(state, hit);
@@ -170,7 +163,7 @@ Vec3 Integrator::shade(TraceState& state, const RayHit& hit, const Vec3& directi
     Vec3 refracted{};
     if (deeper && transparency > 0.0) {
         ++state.rays().secondary;
-        refracted = follow(state, {hit.position, refract(hit, mesh, direction, values.refraction)},
+        refracted = follow(state, {hit.position, refract(hit, direction, values.refraction)},
                            bounces + 1, item.id);
     }
     const Vec3 opaque = local * (Vec3{1.0, 1.0, 1.0} - reflection) + reflection * reflected;

@@ -235,6 +235,8 @@ std::optional<RayHit> RayScene::intersect(const Vector& origin, const Vector& di
         hit.position[axis] = origin[axis] + hit.distance * direction[axis];
     }
     hit.geometricNormal = {query.hit.Ng_x, query.hit.Ng_y, query.hit.Ng_z};
+    // Embree's normal is the edges' cross product, (v1 - v0) x (v2 - v0), before it is turned.
+    hit.frontFace = dot(hit.geometricNormal, direction) < 0.0;
     if (!faceAgainst(hit.geometricNormal, direction)) {
         // A sliver too thin for a float normal: straight back along the ray will do.
         hit.geometricNormal = {-direction[0], -direction[1], -direction[2]};

@@ -26,6 +26,9 @@ struct RayHit {
     // Unit length, facing against the ray: the interpolated normal where the mesh has normals.
     std::array<double, 3> normal{};
     std::array<double, 3> geometricNormal{};
+    // Whether the ray met the side about which the triangle's corners turn counter-clockwise:
+    // the outside of a closed mesh, so a ray there enters it.
+    bool frontFace = true;
     // Where shadow rays leave from: the position lifted off its flat triangle towards the smooth
     // surface the vertex normals describe (the position itself on a mesh shaded flat), so that
     // a faceted ball's own facets do not cut its lit side off in steps along the terminator.

@@ -227,6 +227,9 @@ RenderReport RenderSession::render(const RenderOptions& options) {
     report.warnings = unresolvedItemNames(m_host.scene(), m_source);
     report.warnings.insert(report.warnings.end(), renderer.warnings().begin(),
                            renderer.warnings().end());
+    if (!options.saveScenePath.empty()) {
+        saveScene(options.saveScenePath);
+    }
     report.platform = platformSinceStart();
     return report;
 }

@@ -47,6 +47,9 @@ struct RenderOptions {
     FrameFormat format = FrameFormat::Png;
     // Frames are kept in the report (tests); otherwise only written.
     bool keepImages = false;
+    // The scene is written here after the frames (saveScene), when given; the report holds
+    // what the masters did on the saving too.
+    std::string saveScenePath;
     // Hears the frame being rendered and the fraction of it done.
     std::function<void(LWFrame frame, double fraction)> progress;
 };
@@ -97,9 +100,14 @@ struct RenderReport {
     std::vector<Failure> failures;
     // What did not stop the render but is worth a look: settings the nodes did not take.
     std::vector<std::string> warnings;
-    // What the modules asked of the platform since the scene was read (notifications, sounds);
-    // platformSinceStart() has what came after, such as the scene's saving.
+    // What the modules asked of the platform since the scene was read (notifications, sounds),
+    // up to the scene's saving when the options asked for one.
     PlatformRecord platform;
+
+    // Camera, reflection and refraction, and shadow rays together.
+    std::uint64_t rays() const {
+        return counts.cameraRays + counts.secondaryRays + counts.shadowRays;
+    }
 };
 
 class RenderSession {
@@ -112,10 +120,11 @@ public:
     RenderSession(Host& host, const LoadedModule& module, std::span<const std::uint8_t> scene,
                   const std::string& source, bool everyMaster = false);
 
-    // Renders the frames. Throws MeshError, SurfaceError or RayTracingError before the first
-    // event when the scene cannot be rendered, std::runtime_error when a frame cannot be
-    // written (the render is ended first, so the masters hear its end); nothing a node does
-    // stops it (see the report's failures).
+    // Renders the frames, then saves the scene when the options name a file. Throws
+    // MeshError, SurfaceError or RayTracingError before the first event when the scene cannot
+    // be rendered, std::runtime_error when a frame or the scene cannot be written (the render
+    // is ended first, so the masters hear its end); nothing a node does stops it (see the
+    // report's failures).
     RenderReport render(const RenderOptions& options);
 
     // Shades sample of pixel (x, y) alone at the first frame the options render, as the full

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "host/core/closest_name.h"
-#include "tools/quarnhost/text_values.h"
+#include "host/core/text_values.h"
 
 namespace quarn::tool {
 
@@ -73,7 +73,7 @@ std::string explain(const CLI::App& app, const CLI::App* verb, const CLI::ParseE
     }
     if (std::regex_match(what, match, member)) {
         return "option " + match[1].str() + " got '" + match[2].str() + "': it expects one of " +
-               joinNames(split(match[3].str(), ','));
+               host::joinNames(host::split(match[3].str(), ','));
     }
     if (std::regex_match(what, match, required)) {
         const CLI::Option* option = scope.get_option_no_throw(match[1].str());
@@ -86,12 +86,12 @@ std::string explain(const CLI::App& app, const CLI::App* verb, const CLI::ParseE
             return "unknown verb '" + words.front() + "': the verbs are " +
                    host::namesAndClosest(words.front(), verbNames(app));
         }
-        return "a verb is missing: it expects one of " + joinNames(verbNames(app));
+        return "a verb is missing: it expects one of " + host::joinNames(verbNames(app));
     }
     if (what.rfind("The following argument was not expected: ", 0) == 0 ||
         what.rfind("The following arguments were not expected: ", 0) == 0) {
         return "unexpected " + what.substr(what.find(':') + 2) +
-               (verb == nullptr ? ": the verbs are " + joinNames(verbNames(app)) : "");
+               (verb == nullptr ? ": the verbs are " + host::joinNames(verbNames(app)) : "");
     }
     return what;
 }
@@ -124,7 +124,7 @@ Verb addHelpCommand(CLI::App& app) {
                     }
                 }
                 std::fprintf(stderr, "quarnhost help: no verb '%s': the verbs are %s\n",
-                             verb->c_str(), joinNames(verbNames(app)).c_str());
+                             verb->c_str(), host::joinNames(verbNames(app)).c_str());
                 return 2;
             }};
 }

@@ -2,8 +2,6 @@
 // outputs evaluated for one spot and printed.
 #include <cmath>
 #include <cstdio>
-#include <iostream>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,14 +9,15 @@
 #include "host/panels/xpanel_driver.h"
 #include "host/run/host.h"
 #include "host/scene/illumination.h"
+#include "host/sessions/eval_scene.h"
+#include "host/sessions/eval_session.h"
 #include "host/sessions/panel_subject.h"
 #include "tools/quarnhost/commands.h"
-#include "tools/quarnhost/eval_scene.h"
-#include "tools/quarnhost/eval_session.h"
-#include "tools/quarnhost/messages.h"
+#include "tools/quarnhost/eval_report.h"
 #include "tools/quarnhost/panel_values.h"
 #include "tools/quarnhost/scene_setup.h"
 #include "tools/quarnhost/spot_option.h"
+#include "tools/quarnhost/usage_error.h"
 
 namespace quarn::tool {
 
@@ -76,54 +75,6 @@ host::HostIdentity identityOf(const EvalOptions& options) {
     return identity;
 }
 
-void printText(const std::vector<EvalResult>& results, const EvalSession& session,
-               const host::Host& host, bool trace) {
-    for (const EvalResult& result : results) {
-        std::cout << result.output << " =";
-        if (!result.numbers) {
-            std::cout << " (no value)";
-        } else {
-            for (double number : *result.numbers) {
-                std::cout << ' ' << formatNumber(number);
-            }
-        }
-        std::cout << '\n';
-    }
-    if (trace) {
-        std::cout << "calls:";
-        for (const std::string& call : session.calls()) {
-            std::cout << ' ' << call;
-        }
-        std::cout << "\ncounts:";
-        const char* separator = " ";
-        for (const auto& [name, count] : session.callCounts()) {
-            std::cout << separator << name << '=' << count;
-            separator = ", ";
-        }
-        std::cout << '\n';
-    }
-    printMessages(host, std::cerr);
-}
-
-void printJson(const std::vector<EvalResult>& results, const EvalSession& session,
-               const host::Host& host, bool trace) {
-    nlohmann::ordered_json outputs = nlohmann::ordered_json::object();
-    for (const EvalResult& result : results) {
-        // JSON has no NaN or infinity: such a number shows as null.
-        outputs[result.output] = result.numbers ? nlohmann::ordered_json(*result.numbers) : nullptr;
-    }
-    nlohmann::ordered_json document{{"outputs", outputs}, {"messages", messagesJson(host)}};
-    if (trace) {
-        document["calls"] = session.calls();
-        nlohmann::ordered_json counts = nlohmann::ordered_json::object();
-        for (const auto& [name, count] : session.callCounts()) {
-            counts[name] = count;
-        }
-        document["counts"] = counts;
-    }
-    std::cout << document.dump(2) << '\n';
-}
-
 // The node's panel, for setting its values; a node without one cannot take --set.
 std::unique_ptr<host::PanelSubject> openPanel(host::Host& host, const host::LoadedModule& module,
                                               const std::string& server, LWInstance instance) {
@@ -146,7 +97,10 @@ int runEval(const EvalOptions& options) {
         if (!prepareScene(host, options.scene)) {
             return 1;
         }
-        const auto [frame, time] = frameAndTime(host.scene(), options.time, options.frame);
+        if (options.time && !std::isfinite(*options.time)) {
+            throw UsageError("--time must be a finite number of seconds");
+        }
+        const auto [frame, time] = host::frameAndTime(host.scene(), options.time, options.frame);
         if (!options.raySource.empty() && options.spot.find("ray-source=") != std::string::npos) {
             throw UsageError("the ray source is named twice: by --ray-source and in --spot");
         }
@@ -154,7 +108,7 @@ int runEval(const EvalOptions& options) {
         if (module == nullptr) {
             return 1;
         }
-        EvalSession session(host, *module, options.server);
+        host::EvalSession session(host, *module, options.server);
         // Panel values are set here, as a user would, before the inputs are connected; a
         // control that shows its value only while an input is connected (a booster's Maximum)
         // takes it once the inputs are. The panel stays open until the node was evaluated.
@@ -172,7 +126,11 @@ int runEval(const EvalOptions& options) {
             }
         }
         for (const std::string& input : options.inputs) {
-            session.connectInput(input);
+            const auto equals = input.find('=');
+            if (equals == std::string::npos) {
+                throw UsageError("--input '" + input + "' is not NAME=VALUE");
+            }
+            session.connectInput(input.substr(0, equals), input.substr(equals + 1));
         }
         if (!waiting.empty()) {
             host::XPanelDriver driver(host.xpanels(), panel->panel());
@@ -186,22 +144,27 @@ int runEval(const EvalOptions& options) {
             spot = parseSpot(options.spot, host.scene(), spot);
         }
         if (!options.raySource.empty()) {
-            spot.raySource = raySourceItem(host.scene(), options.raySource, time);
+            try {
+                spot.raySource = host::raySourceItem(host.scene(), options.raySource, time);
+            } catch (const host::RequestError& error) {
+                throw UsageError("--ray-source " + std::string(error.what()));
+            }
         }
         session.setSpot(spot);
         session.repeat(options.repeat);
         session.trace(options.trace);
-        const std::vector<EvalResult> results = session.run(options.outputs, mode, frame, time);
+        const std::vector<host::EvalResult> results =
+            session.run(options.outputs, mode, frame, time);
         if (options.json) {
-            printJson(results, session, host, options.trace);
+            printEvaluationJson(results, session, host, options.trace);
         } else {
-            printText(results, session, host, options.trace);
+            printEvaluation(results, session, host, options.trace);
         }
         return 0;
-    } catch (const UsageError& error) {
+    } catch (const host::RequestError& error) {
         std::fprintf(stderr, "quarnhost: %s\n", error.what());
         return 2;
-    } catch (const NodeFailure& failure) {
+    } catch (const host::NodeFailure& failure) {
         std::fprintf(stderr, "%s\n", failure.what());
         return 1;
     }

@@ -75,11 +75,8 @@ int runPanel(const PanelOptions& options) {
         return 1;
     }
     host::Host host;
-    if (!prepareScene(host, options.scene)) {
+    if (!prepareScene(host, options.scene, options.settings)) {
         return 1;
-    }
-    if (!options.settings.empty()) {
-        useDirectories(host, options.settings);
     }
     const host::LoadedModule* module = nullptr;
     try {

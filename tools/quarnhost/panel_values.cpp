@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "host/core/closest_name.h"
-#include "tools/quarnhost/eval_session.h"
-#include "tools/quarnhost/text_values.h"
+#include "host/core/text_values.h"
+#include "tools/quarnhost/usage_error.h"
 
 namespace quarn::tool {
 
@@ -50,7 +50,7 @@ ShownUnit shownUnit(const host::XPanelControlRecord& control) {
 // One number as the panel shows it: bare in the control's shown unit (percent, degrees or
 // plain); "50%", "90deg" and "1.5rad" mean what they say whatever the control shows.
 double readNumber(const host::XPanelControlRecord& control, const std::string& given) {
-    std::string text = trim(given);
+    std::string text = host::trim(given);
     const std::string lowered = lower(text);
     double scale = 1.0;
     if (endsWith(text, "%")) {
@@ -67,7 +67,7 @@ double readNumber(const host::XPanelControlRecord& control, const std::string& g
         scale = std::numbers::pi / 180.0;
     }
     double number = 0.0;
-    if (!readWhole(trim(text), number) || !std::isfinite(number)) {
+    if (!host::readWhole(host::trim(text), number) || !std::isfinite(number)) {
         const ShownUnit unit = shownUnit(control);
         refuse(control, given,
                unit == ShownUnit::Percent   ? "a finite number in percent (or with % deg rad)"
@@ -80,7 +80,7 @@ double readNumber(const host::XPanelControlRecord& control, const std::string& g
 int readInteger(const host::XPanelControlRecord& control, const std::string& text,
                 const std::string& takes) {
     int number = 0;
-    if (!readWhole(trim(text), number)) {
+    if (!host::readWhole(host::trim(text), number)) {
         refuse(control, text, takes);
     }
     return number;
@@ -99,7 +99,7 @@ host::ControlValue parsePanelValue(const host::XPanelDriver& driver,
     switch (control.layout()) {
     case host::ValueLayout::Integer: {
         if (contains(control.controlClass, "Boolean")) {
-            const std::string wanted = lower(trim(text));
+            const std::string wanted = lower(host::trim(text));
             if (wanted == "on" || wanted == "1") {
                 return 1;
             }
@@ -110,16 +110,16 @@ host::ControlValue parsePanelValue(const host::XPanelDriver& driver,
         }
         const std::vector<std::string> entries = driver.entries(control.id);
         if (!entries.empty()) {
-            const std::string wanted = lower(trim(text));
+            const std::string wanted = lower(host::trim(text));
             for (std::size_t i = 0; i < entries.size(); ++i) {
                 if (lower(entries[i]) == wanted) {
                     return static_cast<int>(i);
                 }
             }
             const int index =
-                readInteger(control, text, "one of its entries: " + joinNames(entries));
+                readInteger(control, text, "one of its entries: " + host::joinNames(entries));
             if (index < 0 || static_cast<std::size_t>(index) >= entries.size()) {
-                refuse(control, text, "one of its entries: " + joinNames(entries));
+                refuse(control, text, "one of its entries: " + host::joinNames(entries));
             }
             return index;
         }
@@ -129,7 +129,7 @@ host::ControlValue parsePanelValue(const host::XPanelDriver& driver,
         return readNumber(control, text);
     case host::ValueLayout::Triple:
     case host::ValueLayout::Parameter: {
-        const std::vector<std::string> parts = split(text, ',');
+        const std::vector<std::string> parts = host::split(text, ',');
         if (parts.size() == 3 && isTriple(control)) {
             return std::array<double, 3>{readNumber(control, parts[0]),
                                          readNumber(control, parts[1]),

@@ -6,7 +6,7 @@
 
 #include "host/nodes/node_graph.h"
 #include "host/panels/xpanel_driver.h"
-#include "tools/quarnhost/eval_session.h"
+#include "tools/quarnhost/usage_error.h"
 
 namespace quarn::tool {
 

@@ -34,22 +34,26 @@ void useDirectories(host::Host& host, const std::string& settings) {
     host.setDirectories(std::move(directories));
 }
 
-bool prepareScene(host::Host& host, const std::string& scenePath) {
+bool prepareScene(host::Host& host, const std::string& scenePath, const std::string& settings) {
     useUserDirectories(host);
     if (scenePath.empty()) {
         host.scene().makeDefault();
-        return true;
-    }
-    try {
-        host::readSceneFile(scenePath, host.scene());
+    } else {
+        try {
+            host::readSceneFile(scenePath, host.scene());
+        } catch (const host::SceneFileError& error) {
+            std::fprintf(stderr, "quarnhost: cannot read scene %s\n", error.what());
+            return false;
+        }
         for (const std::string& warning : host::unresolvedItemNames(host.scene(), scenePath)) {
             std::fprintf(stderr, "quarnhost: warning: %s\n", warning.c_str());
         }
-        return true;
-    } catch (const host::SceneFileError& error) {
-        std::fprintf(stderr, "quarnhost: cannot read scene %s\n", error.what());
-        return false;
     }
+    if (!settings.empty()) {
+        // Only the settings are the caller's; the other kinds live for this run.
+        useDirectories(host, settings);
+    }
+    return true;
 }
 
 } // namespace quarn::tool

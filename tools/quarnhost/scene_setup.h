@@ -20,8 +20,9 @@ void useUserDirectories(host::Host& host);
 // "Settings" directory there and the other kinds temporary, for this run only.
 void useDirectories(host::Host& host, const std::string& settings);
 
-// Sets the host's scene (the file's, else the default one) and the user's directories. A scene
-// file the host cannot read is reported on standard error and answers false.
-bool prepareScene(host::Host& host, const std::string& scenePath);
+// Sets the host's scene (the file's, else the default one) and the user's directories, or with
+// settings the host's "Settings" directory there (useDirectories). A scene file the host
+// cannot read is reported on standard error and answers false.
+bool prepareScene(host::Host& host, const std::string& scenePath, const std::string& settings = {});
 
 } // namespace quarn::tool

@@ -4,13 +4,14 @@
 #include <map>
 #include <variant>
 
+#include "host/core/text_values.h"
 #include "host/io/data_file.h"
 #include "host/nodes/node_graph.h"
 #include "host/panels/xpanel_driver.h"
+#include "host/sessions/eval_session.h"
 #include "host/sessions/panel_subject.h"
-#include "tools/quarnhost/eval_session.h"
+#include "host/sessions/server_description.h"
 #include "tools/quarnhost/panel_values.h"
-#include "tools/quarnhost/text_values.h"
 
 namespace quarn::tool {
 
@@ -48,16 +49,6 @@ std::map<std::string, std::string> leafValues(const host::io::Bytes& saved) {
     }
 }
 
-host::io::Bytes saved(host::ModuleNode& node) {
-    std::string error;
-    host::io::Bytes bytes =
-        host::io::saveInstance(*node.record().inst, node.instance(), host::io::Form::Scene, &error);
-    if (!error.empty()) {
-        throw NodeFailure("save: " + error);
-    }
-    return bytes;
-}
-
 bool contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
@@ -75,7 +66,7 @@ std::string storedUnit(const host::XPanelDriver& driver, const host::XPanelContr
     }
     const std::vector<std::string> entries = driver.entries(control.id);
     if (!entries.empty()) {
-        return "the entry's number from 0: " + joinNames(entries);
+        return "the entry's number from 0: " + host::joinNames(entries);
     }
     if (contains(kind, "3") || contains(kind, "color")) {
         return "three numbers as shown";
@@ -105,9 +96,9 @@ host::ControlValue otherValue(const host::XPanelDriver& driver,
 
 ControlSetting learn(host::Host& host, const host::LoadedModule& module, const std::string& server,
                      std::size_t index) {
-    EvalSession session(host, module, server);
+    host::EvalSession session(host, module, server);
     host::ModuleNode& node = session.node();
-    const std::map<std::string, std::string> before = leafValues(saved(node));
+    const std::map<std::string, std::string> before = leafValues(host::saveForScene(node));
     const host::PanelSubject subject(host, module, server, node.instance());
     host::XPanelDriver driver(host.xpanels(), subject.panel());
     const host::XPanelControlRecord control = driver.panel().controls[index];
@@ -127,7 +118,7 @@ ControlSetting learn(host::Host& host, const host::LoadedModule& module, const s
     } catch (const std::invalid_argument&) {
         return setting;
     }
-    for (const auto& [path, values] : leafValues(saved(node))) {
+    for (const auto& [path, values] : leafValues(host::saveForScene(node))) {
         const auto old = before.find(path);
         if (old == before.end() || old->second != values) {
             setting.paths.push_back(path);
@@ -149,7 +140,7 @@ std::vector<ControlSetting> controlSettings(host::Host& host, const host::Loaded
                                             const std::string& server) {
     std::vector<std::size_t> holdingValues;
     {
-        EvalSession session(host, module, server);
+        host::EvalSession session(host, module, server);
         const host::PanelSubject subject(host, module, server, session.node().instance());
         const std::vector<host::XPanelControlRecord>& controls =
             host::XPanelDriver(host.xpanels(), subject.panel()).panel().controls;
@@ -175,10 +166,10 @@ std::string commentsOf(const std::vector<ControlSetting>& settings) {
     }
     std::string text = "# Panel control: the block it is saved under, and how the value is kept\n";
     for (const ControlSetting& setting : settings) {
-        text +=
-            "#   " + setting.label + ": " +
-            (setting.paths.empty() ? std::string("(no block found)") : joinNames(setting.paths)) +
-            ", as " + setting.storedUnit;
+        text += "#   " + setting.label + ": " +
+                (setting.paths.empty() ? std::string("(no block found)")
+                                       : host::joinNames(setting.paths)) +
+                ", as " + setting.storedUnit;
         if (!setting.needsInput.empty()) {
             text += "; it has a value only while '" + setting.needsInput + "' is connected";
         }

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "host/core/text_values.h"
 #include "host/scene/scene.h"
-#include "tools/quarnhost/eval_session.h"
-#include "tools/quarnhost/text_values.h"
+#include "tools/quarnhost/usage_error.h"
 
 namespace quarn::tool {
 
@@ -21,20 +21,20 @@ constexpr const char* keys = "thread, depth, object, polygon, position, normal, 
 
 int count(const std::string& key, const std::string& value, const char* what) {
     int number = 0;
-    if (!readWhole(trim(value), number) || number < 0) {
+    if (!host::readWhole(host::trim(value), number) || number < 0) {
         refuse(key, value, what);
     }
     return number;
 }
 
 std::array<double, 3> triple(const std::string& key, const std::string& value) {
-    const std::vector<std::string> parts = split(value, ',');
+    const std::vector<std::string> parts = host::split(value, ',');
     std::array<double, 3> numbers{};
     if (parts.size() != numbers.size()) {
         refuse(key, value, "three comma-separated finite numbers");
     }
     for (std::size_t i = 0; i < numbers.size(); ++i) {
-        if (!readWhole(trim(parts[i]), numbers[i]) || !std::isfinite(numbers[i])) {
+        if (!host::readWhole(host::trim(parts[i]), numbers[i]) || !std::isfinite(numbers[i])) {
             refuse(key, value, "three comma-separated finite numbers");
         }
     }
@@ -46,16 +46,16 @@ std::string itemNames(const host::Scene& scene, int type) {
     for (const auto& item : scene.items(type)) {
         names.push_back(item->name);
     }
-    return joinNames(names);
+    return host::joinNames(names);
 }
 
 // "key=a,b,c,other=d": a part without '=' continues the value before it.
 std::vector<std::pair<std::string, std::string>> assignments(const std::string& text) {
     std::vector<std::pair<std::string, std::string>> found;
-    for (const std::string& part : split(text, ',')) {
+    for (const std::string& part : host::split(text, ',')) {
         const auto equals = part.find('=');
         if (equals != std::string::npos) {
-            found.emplace_back(trim(part.substr(0, equals)), part.substr(equals + 1));
+            found.emplace_back(host::trim(part.substr(0, equals)), part.substr(equals + 1));
         } else if (!found.empty()) {
             found.back().second += "," + part;
         } else {
@@ -84,13 +84,13 @@ host::Spot parseSpot(const std::string& text, const host::Scene& scene, host::Sp
         } else if (key == "polygon") {
             spot.polygonIndex = count(key, value, "a polygon index from 0");
         } else if (key == "object") {
-            const host::SceneItem* object = scene.findByName(LWI_OBJECT, trim(value));
+            const host::SceneItem* object = scene.findByName(LWI_OBJECT, host::trim(value));
             if (object == nullptr) {
                 refuse(key, value, "an object of the scene: " + itemNames(scene, LWI_OBJECT));
             }
             spot.object = object->id;
         } else if (key == "ray-source") {
-            const std::string name = trim(value);
+            const std::string name = host::trim(value);
             const host::SceneItem* source = name == "none" ? nullptr : scene.findByName(name);
             if (name != "none" && source == nullptr) {
                 refuse(key, value, "an item of the scene or none");

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "host/core/text_values.h"
 #include "host/nodes/node_graph.h"
 #include "tools/quarnhost/panel_values.h"
-#include "tools/quarnhost/text_values.h"
 
 namespace quarn::tool {
 
@@ -55,7 +55,7 @@ void setPanelValueOfNode(host::Host& host, host::ModuleNode& node, host::XPanelD
         }
         throw UsageError("panel control '" + label + "' takes a value only while " +
                          (inputs.size() == 1 ? "its input " : "one of its inputs ") +
-                         joinNames(inputs) + " is connected: give it with --input");
+                         host::joinNames(inputs) + " is connected: give it with --input");
     }
 }
 

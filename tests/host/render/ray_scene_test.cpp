@@ -55,6 +55,7 @@ TEST_F(RaysAgainstASphereAndAPlane, TheNearestHitIsFoundWithItsNormalFacingBack)
     expectNear(hit->normal, {1, 0, 0}, 1e-5);
     // The facet is tilted by at most half a segment and half a ring from the true sphere.
     EXPECT_GT(hit->geometricNormal[0], 0.99);
+    EXPECT_TRUE(hit->frontFace) << "a ray from outside meets the sphere's outer side";
 }
 
 TEST_F(RaysAgainstASphereAndAPlane, FromInsideTheSphereTheNormalsFaceInward) {
@@ -63,6 +64,7 @@ TEST_F(RaysAgainstASphereAndAPlane, FromInsideTheSphereTheNormalsFaceInward) {
     EXPECT_NEAR(hit->distance, 1.0, 1e-5);
     expectNear(hit->normal, {-1, 0, 0}, 1e-5);
     EXPECT_LT(hit->geometricNormal[0], -0.99);
+    EXPECT_FALSE(hit->frontFace) << "a ray from inside meets the sphere's inner side";
 }
 
 TEST_F(RaysAgainstASphereAndAPlane, BetweenVerticesTheNormalIsInterpolatedAcrossTheTriangle) {
@@ -132,6 +134,8 @@ TEST_F(RaysAgainstASphereAndAPlane, ThePlaneIsHitFromAboveAndBelowFacingTheRay) 
         expectNear(hit->position, {3, -2, 1}, 1e-5);
         EXPECT_EQ(hit->normal, (Triple{0, from, 0}));
         EXPECT_EQ(hit->geometricNormal, (Triple{0, from, 0}));
+        // The plane's corners turn about its upward normal: its front is the upper side.
+        EXPECT_EQ(hit->frontFace, from > 0.0) << "from " << from;
     }
 }
 

@@ -1,6 +1,7 @@
 # Runs one case of the quarnhost table (cases.json, described in CMakeLists.txt beside it) and
 # checks its exit code and what it printed.
 #   -DTABLE=cases.json -DINDEX=n -DFLAVOUR=name -DQUARNHOST=program -DTEST_MODULE=file
+#   -DEXAMPLE_MODULE=file
 #   -DMODULE_<flavour>=file... -DDATA=folder -DEXAMPLES=folder -DOUT=folder [-DEMULATOR=program]
 cmake_minimum_required(VERSION 3.25)
 
@@ -14,6 +15,7 @@ function(expand text result)
         string(REPLACE "{module:${flavour}}" "${MODULE_${flavour}}" text "${text}")
     endforeach()
     string(REPLACE "{test module}" "${TEST_MODULE}" text "${text}")
+    string(REPLACE "{example module}" "${EXAMPLE_MODULE}" text "${text}")
     string(REPLACE "{data}" "${DATA}" text "${text}")
     string(REPLACE "{examples}" "${EXAMPLES}" text "${text}")
     string(REPLACE "{out}" "${OUT}" text "${text}")

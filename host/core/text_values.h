@@ -1,12 +1,12 @@
-// Values as people type them on the command line, read without the locale: the module's
-// start-up may set the user's locale for the whole process.
+// Values as people type them (options, panel values, spots), read without the locale: the
+// module's start-up may set the user's locale for the whole process.
 #pragma once
 
 #include <charconv>
 #include <string>
 #include <vector>
 
-namespace quarn::tool {
+namespace quarn::host {
 
 // Parts between separators; "a,,b" gives three parts, a trailing separator an empty last one.
 std::vector<std::string> split(const std::string& text, char separator);
@@ -22,4 +22,4 @@ bool readWhole(const std::string& text, Number& number) {
     return error == std::errc() && stop == end;
 }
 
-} // namespace quarn::tool
+} // namespace quarn::host

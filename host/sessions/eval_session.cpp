@@ -1,16 +1,14 @@
-#include "tools/quarnhost/eval_session.h"
+#include "host/sessions/eval_session.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 
 #include "host/core/server_names.h"
+#include "host/core/text_values.h"
 #include "host/nodes/sample.h"
 #include "host/run/module_tables.h"
 #include "host/scene/illumination.h"
-#include "tools/quarnhost/text_values.h"
 
-namespace quarn::tool {
+namespace quarn::host {
 
 namespace {
 
@@ -25,11 +23,11 @@ std::string portNames(const std::vector<std::unique_ptr<Port>>& ports) {
 
 } // namespace
 
-host::ConnectorValue parseConnectorValue(ConnectionType type, const std::string& text) {
-    host::ConnectorValue value(type);
+ConnectorValue parseConnectorValue(ConnectionType type, const std::string& text) {
+    ConnectorValue value(type);
     if (type == LW_CONNECTION_INTEGER) {
         if (!readWhole(trim(text), value.integer)) {
-            throw UsageError("'" + text + "' is not an integer");
+            throw RequestError("'" + text + "' is not an integer");
         }
         return value;
     }
@@ -38,43 +36,35 @@ host::ConnectorValue parseConnectorValue(ConnectionType type, const std::string&
                               : type == LW_CONNECTION_COLOUR || type == LW_CONNECTION_VECTOR ? 3
                                                                                              : 0;
     if (count == 0) {
-        throw UsageError(std::string("a ") + host::connectionTypeName(type) +
-                         " value cannot be given");
+        throw RequestError(std::string("a ") + connectionTypeName(type) + " value cannot be given");
     }
     const std::vector<std::string> parts = split(text, ',');
     const std::string expected =
         count == 1 ? "one number" : std::to_string(count) + " comma-separated numbers";
     if (parts.size() != count) {
-        throw UsageError("'" + text + "' is not " + expected);
+        throw RequestError("'" + text + "' is not " + expected);
     }
     for (std::size_t i = 0; i < count; ++i) {
         double number = 0.0;
         // Infinities and NaN are taken: an upstream node may deliver them too.
         if (!readWhole(trim(parts[i]), number)) {
-            throw UsageError("'" + parts[i] + "' is not a number (expected " + expected + ")");
+            throw RequestError("'" + parts[i] + "' is not a number (expected " + expected + ")");
         }
         value.numbers[i] = number;
     }
     return value;
 }
 
-std::string formatNumber(double number) {
-    char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, number);
-    return error == std::errc() ? std::string(buffer, end) : std::string("nan");
-}
-
-EvalSession::EvalSession(host::Host& host, const host::LoadedModule& module,
-                         const std::string& server)
+EvalSession::EvalSession(Host& host, const LoadedModule& module, const std::string& server)
     : m_host(host) {
-    m_spot.illuminate = host::sceneIllumination();
+    m_spot.illuminate = sceneIllumination();
     if (module.find(LW_NODE_HANDLER_CLASS, server) == nullptr) {
-        throw UsageError("module '" + module.path() + "' " +
-                         host::noSuchServer(module, server, LW_NODE_HANDLER_CLASS));
+        throw RequestError("module '" + module.path() + "' " +
+                           noSuchServer(module, server, LW_NODE_HANDLER_CLASS));
     }
     try {
         m_node = &host.nodes().create(module, server);
-    } catch (const host::CreationRefused& refusal) {
+    } catch (const CreationRefused& refusal) {
         throw NodeFailure(refusal.what());
     }
 }
@@ -83,31 +73,25 @@ EvalSession::~EvalSession() {
     m_host.nodes().clear();
 }
 
-void EvalSession::connectInput(const std::string& assignment) {
-    const auto equals = assignment.find('=');
-    if (equals == std::string::npos) {
-        throw UsageError("--input '" + assignment + "' is not NAME=VALUE");
-    }
-    const std::string name = assignment.substr(0, equals);
-    host::NodeInput* input = m_node->input(name);
+void EvalSession::connectInput(const std::string& name, const std::string& valueText) {
+    NodeInput* input = m_node->input(name);
     if (input == nullptr) {
-        throw UsageError("unknown input '" + name + "': the node's inputs are " +
-                         portNames(m_node->inputs()));
+        throw RequestError("unknown input '" + name + "': the node's inputs are " +
+                           portNames(m_node->inputs()));
     }
-    host::ConnectorValue value;
+    ConnectorValue value;
     try {
-        value = parseConnectorValue(input->type(), assignment.substr(equals + 1));
-    } catch (const UsageError& error) {
-        throw UsageError("input '" + name + "' (" + host::connectionTypeName(input->type()) +
-                         "): " + error.what());
+        value = parseConnectorValue(input->type(), valueText);
+    } catch (const RequestError& error) {
+        throw RequestError("input '" + name + "' (" + connectionTypeName(input->type()) +
+                           "): " + error.what());
     }
-    host::ConstantNode& source = m_host.nodes().createConstant(value);
+    ConstantNode& source = m_host.nodes().createConstant(value);
     m_host.nodes().connect(source.valueOutput(), *input);
 }
 
-std::vector<host::NodeOutput*>
-EvalSession::selectOutputs(const std::vector<std::string>& names) const {
-    std::vector<host::NodeOutput*> chosen;
+std::vector<NodeOutput*> EvalSession::selectOutputs(const std::vector<std::string>& names) const {
+    std::vector<NodeOutput*> chosen;
     if (names.empty()) {
         for (const auto& output : m_node->outputs()) {
             chosen.push_back(output.get());
@@ -115,10 +99,10 @@ EvalSession::selectOutputs(const std::vector<std::string>& names) const {
         return chosen;
     }
     for (const std::string& name : names) {
-        host::NodeOutput* output = m_node->output(name);
+        NodeOutput* output = m_node->output(name);
         if (output == nullptr) {
-            throw UsageError("unknown output '" + name + "': the node's outputs are " +
-                             portNames(m_node->outputs()));
+            throw RequestError("unknown output '" + name + "': the node's outputs are " +
+                               portNames(m_node->outputs()));
         }
         chosen.push_back(output);
     }
@@ -127,7 +111,7 @@ EvalSession::selectOutputs(const std::vector<std::string>& names) const {
 
 std::vector<EvalResult> EvalSession::run(const std::vector<std::string>& outputs, int mode,
                                          int frame, double time) {
-    const std::vector<host::NodeOutput*> chosen = selectOutputs(outputs);
+    const std::vector<NodeOutput*> chosen = selectOutputs(outputs);
     if (LWError error = m_node->init(mode)) {
         throw NodeFailure(std::string("init: ") + error);
     }
@@ -135,32 +119,28 @@ std::vector<EvalResult> EvalSession::run(const std::vector<std::string>& outputs
         m_node->cleanup();
         throw NodeFailure(std::string("new time: ") + error);
     }
-    std::vector<const host::NodeInput*> traced;
-    host::SampleContext context{m_tracing ? &traced : nullptr};
-    const host::CurrentSample current(context);
-    host::Spot spot = m_spot;
+    std::vector<const NodeInput*> traced;
+    SampleContext context{m_tracing ? &traced : nullptr};
+    const CurrentSample current(context);
+    Spot spot = m_spot;
     spot.time = time;
-    LWNodalAccess access = host::makeAccess(spot, &context);
+    LWNodalAccess access = makeAccess(spot, &context);
     std::vector<EvalResult> results;
     for (int round = 0; round < m_rounds; ++round) {
         results.clear();
-        for (host::NodeOutput* output : chosen) {
-            host::EvaluationSlot slot(output->type());
+        for (NodeOutput* output : chosen) {
+            EvaluationSlot slot(output->type());
             m_node->evaluate(*output, &access, slot);
-            results.push_back({output->name(), slot.set ? std::optional(host::numbersOf(slot.value))
-                                                        : std::nullopt});
+            results.push_back(
+                {output->name(), slot.set ? std::optional(numbersOf(slot.value)) : std::nullopt});
         }
     }
     m_node->cleanup();
-    for (const host::NodeInput* input : traced) {
+    for (const NodeInput* input : traced) {
         m_calls.push_back(input->name());
     }
     return results;
 }
-
-} // namespace quarn::tool
-
-namespace quarn::tool {
 
 std::vector<std::pair<std::string, int>> EvalSession::callCounts() const {
     std::vector<std::pair<std::string, int>> counts;
@@ -176,4 +156,4 @@ std::vector<std::pair<std::string, int>> EvalSession::callCounts() const {
     return counts;
 }
 
-} // namespace quarn::tool
+} // namespace quarn::host

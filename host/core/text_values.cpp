@@ -1,8 +1,8 @@
-#include "tools/quarnhost/text_values.h"
+#include "host/core/text_values.h"
 
 #include <sstream>
 
-namespace quarn::tool {
+namespace quarn::host {
 
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -31,4 +31,4 @@ std::string joinNames(const std::vector<std::string>& names) {
     return joined.empty() ? "none" : joined;
 }
 
-} // namespace quarn::tool
+} // namespace quarn::host
