@@ -43,6 +43,13 @@
  *   FAULT_SLOW_EVALUATION              every evaluation takes 50 ms (nodes.cost)
  *   FAULT_SLOWISH_EVALUATION           every evaluation takes 2 ms (nodes.cost)
  *   FAULT_SLOW_STARTUP                 the module's start-up takes 250 ms (nodes.cost)
+ *   FAULT_TRUSTS_SAVED_INDEX           load takes any saved mode, and the description looks its
+ *                                      name up in the table of names (persistence.shaped-data)
+ *   FAULT_TRUSTS_SAVED_LENGTH          load copies as many bytes of the saved name as its saved
+ *                                      length says (persistence.shaped-data)
+ *   FAULT_UNCHECKED_GLOBAL_ON_LOAD_ERROR  load reports a mode it does not know through the
+ *                                      message global without checking it for null
+ *                                      (globals.switched-off)
  *
  * Not a fault: PRINTS_LOOKALIKES prints lines shaped like a child's findings, verdicts and a
  * sanitizer's report on both standard streams, which must change no verdict.
@@ -57,6 +64,7 @@
 #include "hostapi/lwhandler.h"
 #include "hostapi/lwio.h"
 #include "hostapi/lwmaster.h"
+#include "hostapi/lwmessage.h"
 #include "hostapi/lwmodule.h"
 #include "hostapi/lwnode.h"
 #include "hostapi/lwnodefuncs.h"
@@ -138,6 +146,9 @@ typedef struct FaultyNode {
 #ifdef FAULT_SAVES_DIFFERENTLY
     int32_t saves;
 #endif
+#ifdef FAULT_TRUSTS_SAVED_LENGTH
+    char name[16];
+#endif
     char description[80];
 } FaultyNode;
 
@@ -148,8 +159,14 @@ static const LWBlockIdent modeBlock = {LW_BLOCK_ID('M', 'O', 'D', 'E'), "Mode"};
 #ifdef FAULT_SAVES_DIFFERENTLY
 static const LWBlockIdent savesBlock = {LW_BLOCK_ID('S', 'A', 'V', 'E'), "Saves"};
 #endif
+#ifdef FAULT_TRUSTS_SAVED_LENGTH
+static const LWBlockIdent nameBlock = {LW_BLOCK_ID('N', 'A', 'M', 'E'), "Name"};
+#endif
 static const LWBlockIdent settingBlocks[] = {{LW_BLOCK_ID('A', 'M', 'N', 'T'), "Amount"},
                                              {LW_BLOCK_ID('M', 'O', 'D', 'E'), "Mode"},
+#ifdef FAULT_TRUSTS_SAVED_LENGTH
+                                             {LW_BLOCK_ID('N', 'A', 'M', 'E'), "Name"},
+#endif
                                              {0, NULL}};
 
 static void* acquire(GlobalFunc* global, const char* name) {
@@ -180,6 +197,9 @@ static LWInstance nodeCreate(void* priv, void* context, LWError* error) {
 #endif
     node->amount = 1.0;
     node->mode = ModeMultiply;
+#ifdef FAULT_TRUSTS_SAVED_LENGTH
+    strcpy(node->name, "Faulty");
+#endif
     node->inputs = acquire(node->global, LW_NODE_INPUT_FUNCS_GLOBAL);
     node->outputs = acquire(node->global, LW_NODE_OUTPUT_FUNCS_GLOBAL);
     node->xpanel = acquire(node->global, LWXPANEL_GLOBAL);
@@ -249,10 +269,36 @@ static void loadSettings(FaultyNode* node, const LWLoadState* load) {
             }
         } else if (id == modeBlock.id && load->readI4 != NULL) {
             int32_t mode = 0;
+#ifdef FAULT_TRUSTS_SAVED_INDEX
+            /* Whatever was saved must have been a mode once. */
+            if (load->readI4(load->handle, &mode, 1) == 1) {
+                node->mode = (int)mode;
+            }
+#else
             if (load->readI4(load->handle, &mode, 1) == 1 && mode >= 0 && mode < ModeCount) {
                 node->mode = (int)mode;
             }
+#endif
+#ifdef FAULT_UNCHECKED_GLOBAL_ON_LOAD_ERROR
+            else {
+                /* Only a damaged file comes here, and every host has messages. */
+                const LWMessageFuncs* messages = node->global(LW_MESSAGE_GLOBAL, LW_USE_TRANSIENT);
+                messages->error("FaultyNode: a mode it does not know", NULL);
+            }
+#endif
         }
+#ifdef FAULT_TRUSTS_SAVED_LENGTH
+        else if (id == nameBlock.id && load->readU1 != NULL) {
+            /* The name is read whole into a buffer of its size, as long as its length says. */
+            int32_t length = 0;
+            uint8_t text[sizeof node->name];
+            if (load->readI4(load->handle, &length, 1) == 1) {
+                load->readU1(load->handle, text, length);
+                memcpy(node->name, text, (size_t)length);
+                node->name[length] = '\0';
+            }
+        }
+#endif
         load->endBlock(load->handle);
     }
 }
@@ -300,6 +346,15 @@ static LWError nodeSave(LWInstance instance, const LWSaveState* save) {
     save->beginBlock(save->handle, &modeBlock, 1);
     save->writeI4(save->handle, &mode, 1);
     save->endBlock(save->handle);
+#ifdef FAULT_TRUSTS_SAVED_LENGTH
+    if (save->writeU1 != NULL) {
+        const int32_t length = (int32_t)strlen(node->name);
+        save->beginBlock(save->handle, &nameBlock, 1);
+        save->writeI4(save->handle, &length, 1);
+        save->writeU1(save->handle, (const uint8_t*)node->name, length);
+        save->endBlock(save->handle);
+    }
+#endif
 #ifdef FAULT_SAVES_DIFFERENTLY
     {
         FaultyNode* counted = instance;
