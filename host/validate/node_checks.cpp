@@ -2,8 +2,6 @@
 // both render modes at random times; the same results from many threads as from one; and the
 // render calls in every order a host may use.
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 #include "host/nodes/host_nodes.h"
@@ -12,6 +10,7 @@
 #include "host/scene/illumination.h"
 #include "host/validate/check.h"
 #include "host/validate/node_probe.h"
+#include "host/validate/starting_gate.h"
 #include "host/validate/subject.h"
 
 namespace quarn::host::validate {
@@ -105,26 +104,6 @@ void evaluateEverything(CheckRun& check) {
     run.unload();
 }
 
-// Holds threads until all of them have arrived.
-class StartingGate {
-public:
-    explicit StartingGate(int threads) : m_waiting(threads) {}
-
-    void arriveAndWait() {
-        std::unique_lock lock(m_mutex);
-        if (--m_waiting == 0) {
-            m_open.notify_all();
-            return;
-        }
-        m_open.wait(lock, [this] { return m_waiting == 0; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_open;
-    int m_waiting;
-};
-
 void threadsAgree(CheckRun& check) {
     HostRun run(check.modulePath());
     auto instance = needInstance(run, check.server());
@@ -206,9 +185,7 @@ void threadsAgree(CheckRun& check) {
     std::atomic<int> firstSpot{-1};
     std::vector<std::thread> workers;
     const int repetitions = check.scaled(2, 10);
-    // The workers start together, so that their evaluations overlap even where starting a
-    // thread takes longer than one thread's whole share. (A mutex and a condition rather than
-    // std::latch, whose wait never wakes in the Windows build under Wine.)
+    // The workers start together, so that their evaluations overlap.
     StartingGate start(threads);
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] {

@@ -50,6 +50,9 @@
  *   FAULT_UNCHECKED_GLOBAL_ON_LOAD_ERROR  load reports a mode it does not know through the
  *                                      message global without checking it for null
  *                                      (globals.switched-off)
+ *   FAULT_SET_REALLOCATES_BUFFER       the panel's set builds the amount's ramp in a new buffer
+ *                                      and frees the one evaluate may be reading
+ *                                      (panels.while-rendering)
  *
  * Not a fault: PRINTS_LOOKALIKES prints lines shaped like a child's findings, verdicts and a
  * sanitizer's report on both standard streams, which must change no verdict.
@@ -149,6 +152,9 @@ typedef struct FaultyNode {
 #ifdef FAULT_TRUSTS_SAVED_LENGTH
     char name[16];
 #endif
+#ifdef FAULT_SET_REALLOCATES_BUFFER
+    double* ramp; /* the amount at each step of the ramp */
+#endif
     char description[80];
 } FaultyNode;
 
@@ -168,6 +174,16 @@ static const LWBlockIdent settingBlocks[] = {{LW_BLOCK_ID('A', 'M', 'N', 'T'), "
                                              {LW_BLOCK_ID('N', 'A', 'M', 'E'), "Name"},
 #endif
                                              {0, NULL}};
+
+#ifdef FAULT_SET_REALLOCATES_BUFFER
+static double* buildRamp(double amount) {
+    double* ramp = malloc(RampSteps * sizeof *ramp);
+    for (int step = 1; ramp != NULL && step <= RampSteps; ++step) {
+        ramp[step - 1] = amount * (double)step / (double)RampSteps;
+    }
+    return ramp;
+}
+#endif
 
 static void* acquire(GlobalFunc* global, const char* name) {
     return global != NULL ? global(name, LW_USE_ACQUIRE) : NULL;
@@ -199,6 +215,9 @@ static LWInstance nodeCreate(void* priv, void* context, LWError* error) {
     node->mode = ModeMultiply;
 #ifdef FAULT_TRUSTS_SAVED_LENGTH
     strcpy(node->name, "Faulty");
+#endif
+#ifdef FAULT_SET_REALLOCATES_BUFFER
+    node->ramp = buildRamp(node->amount);
 #endif
     node->inputs = acquire(node->global, LW_NODE_INPUT_FUNCS_GLOBAL);
     node->outputs = acquire(node->global, LW_NODE_OUTPUT_FUNCS_GLOBAL);
@@ -239,6 +258,9 @@ static void nodeDestroy(LWInstance instance) {
 #endif
 #ifdef FAULT_COPY_SHARES_HEAP
     free(node->label);
+#endif
+#ifdef FAULT_SET_REALLOCATES_BUFFER
+    free(node->ramp);
 #endif
     free(node);
 }
@@ -423,8 +445,16 @@ static void shade(const FaultyNode* node, const double colour[3], double result[
     for (int channel = 0; channel < 3; ++channel) {
         scratch[channel] = 0.0;
     }
+#ifdef FAULT_SET_REALLOCATES_BUFFER
+    const double* ramp = node->ramp;
+#endif
     for (int step = 1; step <= RampSteps; ++step) {
+#ifdef FAULT_SET_REALLOCATES_BUFFER
+        const double amount =
+            ramp != NULL ? ramp[step - 1] : node->amount * (double)step / (double)RampSteps;
+#else
         const double amount = node->amount * (double)step / (double)RampSteps;
+#endif
         for (int channel = 0; channel < 3; ++channel) {
             scratch[channel] += mix(colour[channel], amount, node->mode);
         }
@@ -593,6 +623,11 @@ static int panelSet(void* instance, unsigned int vid, void* value) {
         memcpy(&amount, value, sizeof amount);
         if (isFiniteNumber(amount)) {
             node->amount = amount;
+#ifdef FAULT_SET_REALLOCATES_BUFFER
+            /* A new ramp for the new amount; the old one goes at once. */
+            free(node->ramp);
+            node->ramp = buildRamp(amount);
+#endif
         }
         return LWXP_REFRESH_CONTROL;
     }
