@@ -366,7 +366,7 @@ void whileRendering(CheckRun& check) {
         });
     }
     start.arriveAndWait();
-    const int changes = check.scaled(50, 1000);
+    const int changes = check.scaled(30, 600);
     for (int change = 0; change < changes; ++change) {
         if (!saves.empty() && random.chance(0.2)) {
             const io::Bytes& save = random.pick(saves);

@@ -339,9 +339,9 @@ std::vector<FieldChange> SavedLayout::extremes(const SavedField& field) {
     case FieldKind::F8: {
         const double saved = field.numbers.empty() ? 0.0 : field.numbers[0];
         for (const double number :
-             {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-              -std::numeric_limits<double>::infinity(), DBL_MAX, -DBL_MAX, 1e300, -saved,
-              std::numeric_limits<double>::denorm_min(), 0.0}) {
+             {DBL_MAX, std::numeric_limits<double>::quiet_NaN(), -DBL_MAX,
+              std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+              1e300, -saved, std::numeric_limits<double>::denorm_min(), 0.0}) {
             changes.push_back(replaced(field, number));
         }
         break;
