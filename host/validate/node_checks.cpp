@@ -52,53 +52,60 @@ void evaluateEverything(CheckRun& check) {
     NodeGraph& graph = run.host().nodes();
     Random& random = check.random();
     const int rounds = check.scaled(3, 40);
+    // Each feed replaces the constants of the one before: thousands of them left in the graph
+    // made the end of the run the costliest part of the check. They go before the node does.
+    {
+        Feeds feeds(graph, node);
 
-    for (const int mode : {LW_RENDER_MODE_PREVIEW, LW_RENDER_MODE_FINAL}) {
-        const std::string modeText = mode == LW_RENDER_MODE_FINAL ? "render mode" : "preview mode";
-        check.step("init in " + modeText);
-        if (const LWError error = node.init(mode)) {
-            check.fail(std::string("init in ") + modeText + " answered: " + error);
-            continue;
-        }
-        for (int round = 0; round < rounds; ++round) {
-            const double time = random.real(0.0, 20.0);
-            const int frame = static_cast<int>(time * 30.0);
-            if (const LWError error = node.newTime(frame, time)) {
-                check.fail(std::string("new time answered: ") + error);
-                break;
+        for (const int mode : {LW_RENDER_MODE_PREVIEW, LW_RENDER_MODE_FINAL}) {
+            const std::string modeText =
+                mode == LW_RENDER_MODE_FINAL ? "render mode" : "preview mode";
+            check.step("init in " + modeText);
+            if (const LWError error = node.init(mode)) {
+                check.fail(std::string("init in ") + modeText + " answered: " + error);
+                continue;
             }
-            // Unconnected first, then random finite inputs.
-            for (const auto& input : node.inputs()) {
-                graph.disconnect(*input);
-            }
-            evaluateAll(check, node, randomSpot(random, 0),
-                        "inputs unconnected (" + modeText + ")");
-            const auto finite = randomInputs(random, node, ValueKind::Finite);
-            connectConstants(graph, node, finite);
-            evaluateAll(check, node, randomSpot(random, 0),
-                        inputsText(node, finite) + " (" + modeText + ")");
-        }
-        // Each hostile number on each input in turn, the others finite; then on all at once.
-        const std::size_t inputs = node.inputs().size();
-        for (std::size_t target = 0; target <= inputs; ++target) {
-            for (const double number : hostileNumbers()) {
-                auto values = randomInputs(random, node, ValueKind::Finite);
-                for (std::size_t i = 0; i < values.size(); ++i) {
-                    if (i == target || target == inputs) {
-                        values[i] = valueOf(node.inputs()[i]->type(), number);
-                    }
+            for (int round = 0; round < rounds; ++round) {
+                const double time = random.real(0.0, 20.0);
+                const int frame = static_cast<int>(time * 30.0);
+                if (const LWError error = node.newTime(frame, time)) {
+                    check.fail(std::string("new time answered: ") + error);
+                    break;
                 }
-                connectConstants(graph, node, values);
-                const std::string on = target == inputs
-                                           ? "every input"
-                                           : "input '" + node.inputs()[target]->name() + "'";
-                evaluateAll(check, node, randomSpot(random, 0), numberText(number) + " on " + on);
+                // Unconnected first, then random finite inputs.
+                for (const auto& input : node.inputs()) {
+                    graph.disconnect(*input);
+                }
+                evaluateAll(check, node, randomSpot(random, 0),
+                            "inputs unconnected (" + modeText + ")");
+                const auto finite = randomInputs(random, node, ValueKind::Finite);
+                feeds.feed(finite);
+                evaluateAll(check, node, randomSpot(random, 0),
+                            inputsText(node, finite) + " (" + modeText + ")");
             }
-            if (inputs == 0) {
-                break;
+            // Each hostile number on each input in turn, the others finite; then on all at once.
+            const std::size_t inputs = node.inputs().size();
+            for (std::size_t target = 0; target <= inputs; ++target) {
+                for (const double number : hostileNumbers()) {
+                    auto values = randomInputs(random, node, ValueKind::Finite);
+                    for (std::size_t i = 0; i < values.size(); ++i) {
+                        if (i == target || target == inputs) {
+                            values[i] = valueOf(node.inputs()[i]->type(), number);
+                        }
+                    }
+                    feeds.feed(values);
+                    const std::string on = target == inputs
+                                               ? "every input"
+                                               : "input '" + node.inputs()[target]->name() + "'";
+                    evaluateAll(check, node, randomSpot(random, 0),
+                                numberText(number) + " on " + on);
+                }
+                if (inputs == 0) {
+                    break;
+                }
             }
+            node.cleanup();
         }
-        node.cleanup();
     }
     instance.reset();
     run.unload();

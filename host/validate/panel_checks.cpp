@@ -337,15 +337,18 @@ void whileRendering(CheckRun& check) {
     const bool judgeNumbers = numbersOnOneThread(check, node, *instance, saves);
 
     RaceFindings findings;
-    std::atomic<bool> done{false};
-    std::atomic<int> evaluations{0};
+    // Each thread evaluates a fixed number of spots; the interface thread changes the node for
+    // as long as any of them evaluates, up to a bound, and never waits for them: on a busy
+    // machine, waiting for a thread that is not running costs more than the whole check.
+    const int spotsPerThread = check.scaled(40, 400);
+    std::atomic<int> running{threads};
     StartingGate start(threads + 1);
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] {
             Random own(check.seed() + static_cast<std::uint64_t>(t) + 1);
             start.arriveAndWait();
-            while (!done.load()) {
+            for (int s = 0; s < spotsPerThread; ++s) {
                 Spot spot = randomSpot(own, t);
                 SampleContext context;
                 LWNodalAccess access = accessFor(spot, context);
@@ -361,13 +364,14 @@ void whileRendering(CheckRun& check) {
                                       "changed the node (torn or freed state?)");
                     }
                 }
-                ++evaluations;
             }
+            --running;
         });
     }
     start.arriveAndWait();
-    const int changes = check.scaled(30, 600);
-    for (int change = 0; change < changes; ++change) {
+    const int mostChanges = check.scaled(200, 4000);
+    int changes = 0;
+    for (; changes < mostChanges && running.load() > 0; ++changes) {
         if (!saves.empty() && random.chance(0.2)) {
             const io::Bytes& save = random.pick(saves);
             check.step("saved settings loaded while rendering");
@@ -384,18 +388,12 @@ void whileRendering(CheckRun& check) {
                 driver.set(control.id, value);
             }
         }
-        // Each change meets evaluations: the threads go on before the next one.
-        const int seen = evaluations.load();
-        while (evaluations.load() == seen) {
-            std::this_thread::yield();
-        }
     }
-    done = true;
     for (std::thread& worker : workers) {
         worker.join();
     }
     node.cleanup();
-    check.step(std::to_string(evaluations.load()) + " evaluations beside " +
+    check.step(std::to_string(threads * spotsPerThread) + " spots evaluated beside " +
                std::to_string(changes) + " changes");
     findings.report(check);
     open.close();

@@ -306,10 +306,6 @@ std::string SavedLayout::fieldName(std::size_t index) const {
            std::to_string(place) + " (" + fieldKindText(kind) + ")";
 }
 
-io::Bytes SavedLayout::write() const {
-    return write(m_events.size(), FieldChange{});
-}
-
 io::Bytes SavedLayout::write(std::size_t index, const FieldChange& change) const {
     auto writer = io::makeWriter(m_form);
     for (std::size_t i = 0; i < m_events.size(); ++i) {

@@ -53,8 +53,6 @@ public:
     // "block FNOD/MODE, field 1 (integer)": where the field at events()[index] stands.
     std::string fieldName(std::size_t index) const;
 
-    // The file the save made.
-    io::Bytes write() const;
     // The file with the field at events()[index] changed.
     io::Bytes write(std::size_t index, const FieldChange& change) const;
 

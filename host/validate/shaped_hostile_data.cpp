@@ -44,8 +44,9 @@ std::vector<T> sample(Random& random, const std::vector<T>& items, std::size_t c
 
 void evaluateLoaded(CheckRun& check, HostRun& run, ModuleNode& node, const std::string& label) {
     check.step(label + ": evaluated");
-    connectConstants(run.host().nodes(), node,
-                     randomInputs(check.random(), node, ValueKind::Finite));
+    // Gone with the evaluation, so that hundreds of loads leave no constants in the graph.
+    Feeds feeds(run.host().nodes(), node);
+    feeds.feed(randomInputs(check.random(), node, ValueKind::Finite));
     if (node.init(LW_RENDER_MODE_FINAL) != nullptr) {
         return;
     }
