@@ -2,8 +2,6 @@
 // both render modes at random times; the same results from many threads as from one; and the
 // render calls in every order a host may use.
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 #include "host/nodes/host_nodes.h"
@@ -12,6 +10,7 @@
 #include "host/scene/illumination.h"
 #include "host/validate/check.h"
 #include "host/validate/node_probe.h"
+#include "host/validate/starting_gate.h"
 #include "host/validate/subject.h"
 
 namespace quarn::host::validate {
@@ -53,77 +52,64 @@ void evaluateEverything(CheckRun& check) {
     NodeGraph& graph = run.host().nodes();
     Random& random = check.random();
     const int rounds = check.scaled(3, 40);
+    // Each feed replaces the constants of the one before: thousands of them left in the graph
+    // made the end of the run the costliest part of the check. They go before the node does.
+    {
+        Feeds feeds(graph, node);
 
-    for (const int mode : {LW_RENDER_MODE_PREVIEW, LW_RENDER_MODE_FINAL}) {
-        const std::string modeText = mode == LW_RENDER_MODE_FINAL ? "render mode" : "preview mode";
-        check.step("init in " + modeText);
-        if (const LWError error = node.init(mode)) {
-            check.fail(std::string("init in ") + modeText + " answered: " + error);
-            continue;
-        }
-        for (int round = 0; round < rounds; ++round) {
-            const double time = random.real(0.0, 20.0);
-            const int frame = static_cast<int>(time * 30.0);
-            if (const LWError error = node.newTime(frame, time)) {
-                check.fail(std::string("new time answered: ") + error);
-                break;
+        for (const int mode : {LW_RENDER_MODE_PREVIEW, LW_RENDER_MODE_FINAL}) {
+            const std::string modeText =
+                mode == LW_RENDER_MODE_FINAL ? "render mode" : "preview mode";
+            check.step("init in " + modeText);
+            if (const LWError error = node.init(mode)) {
+                check.fail(std::string("init in ") + modeText + " answered: " + error);
+                continue;
             }
-            // Unconnected first, then random finite inputs.
-            for (const auto& input : node.inputs()) {
-                graph.disconnect(*input);
-            }
-            evaluateAll(check, node, randomSpot(random, 0),
-                        "inputs unconnected (" + modeText + ")");
-            const auto finite = randomInputs(random, node, ValueKind::Finite);
-            connectConstants(graph, node, finite);
-            evaluateAll(check, node, randomSpot(random, 0),
-                        inputsText(node, finite) + " (" + modeText + ")");
-        }
-        // Each hostile number on each input in turn, the others finite; then on all at once.
-        const std::size_t inputs = node.inputs().size();
-        for (std::size_t target = 0; target <= inputs; ++target) {
-            for (const double number : hostileNumbers()) {
-                auto values = randomInputs(random, node, ValueKind::Finite);
-                for (std::size_t i = 0; i < values.size(); ++i) {
-                    if (i == target || target == inputs) {
-                        values[i] = valueOf(node.inputs()[i]->type(), number);
-                    }
+            for (int round = 0; round < rounds; ++round) {
+                const double time = random.real(0.0, 20.0);
+                const int frame = static_cast<int>(time * 30.0);
+                if (const LWError error = node.newTime(frame, time)) {
+                    check.fail(std::string("new time answered: ") + error);
+                    break;
                 }
-                connectConstants(graph, node, values);
-                const std::string on = target == inputs
-                                           ? "every input"
-                                           : "input '" + node.inputs()[target]->name() + "'";
-                evaluateAll(check, node, randomSpot(random, 0), numberText(number) + " on " + on);
+                // Unconnected first, then random finite inputs.
+                for (const auto& input : node.inputs()) {
+                    graph.disconnect(*input);
+                }
+                evaluateAll(check, node, randomSpot(random, 0),
+                            "inputs unconnected (" + modeText + ")");
+                const auto finite = randomInputs(random, node, ValueKind::Finite);
+                feeds.feed(finite);
+                evaluateAll(check, node, randomSpot(random, 0),
+                            inputsText(node, finite) + " (" + modeText + ")");
             }
-            if (inputs == 0) {
-                break;
+            // Each hostile number on each input in turn, the others finite; then on all at once.
+            const std::size_t inputs = node.inputs().size();
+            for (std::size_t target = 0; target <= inputs; ++target) {
+                for (const double number : hostileNumbers()) {
+                    auto values = randomInputs(random, node, ValueKind::Finite);
+                    for (std::size_t i = 0; i < values.size(); ++i) {
+                        if (i == target || target == inputs) {
+                            values[i] = valueOf(node.inputs()[i]->type(), number);
+                        }
+                    }
+                    feeds.feed(values);
+                    const std::string on = target == inputs
+                                               ? "every input"
+                                               : "input '" + node.inputs()[target]->name() + "'";
+                    evaluateAll(check, node, randomSpot(random, 0),
+                                numberText(number) + " on " + on);
+                }
+                if (inputs == 0) {
+                    break;
+                }
             }
+            node.cleanup();
         }
-        node.cleanup();
     }
     instance.reset();
     run.unload();
 }
-
-// Holds threads until all of them have arrived.
-class StartingGate {
-public:
-    explicit StartingGate(int threads) : m_waiting(threads) {}
-
-    void arriveAndWait() {
-        std::unique_lock lock(m_mutex);
-        if (--m_waiting == 0) {
-            m_open.notify_all();
-            return;
-        }
-        m_open.wait(lock, [this] { return m_waiting == 0; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_open;
-    int m_waiting;
-};
 
 void threadsAgree(CheckRun& check) {
     HostRun run(check.modulePath());
@@ -206,9 +192,7 @@ void threadsAgree(CheckRun& check) {
     std::atomic<int> firstSpot{-1};
     std::vector<std::thread> workers;
     const int repetitions = check.scaled(2, 10);
-    // The workers start together, so that their evaluations overlap even where starting a
-    // thread takes longer than one thread's whole share. (A mutex and a condition rather than
-    // std::latch, whose wait never wakes in the Windows build under Wine.)
+    // The workers start together, so that their evaluations overlap.
     StartingGate start(threads);
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] {

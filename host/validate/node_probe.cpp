@@ -184,6 +184,21 @@ std::vector<ConstantNode*> connectConstants(NodeGraph& graph, ModuleNode& node,
     return constants;
 }
 
+void Feeds::feed(const std::vector<ConnectorValue>& values) {
+    std::vector<ConstantNode*> fresh = connectConstants(m_graph, m_node, values);
+    drop();
+    m_constants = std::move(fresh);
+}
+
+void Feeds::drop() {
+    for (ConstantNode* constant : m_constants) {
+        if (constant != nullptr) {
+            m_graph.destroy(*constant);
+        }
+    }
+    m_constants.clear();
+}
+
 std::string numberText(double number) {
     char text[40];
     std::snprintf(text, sizeof text, "%.17g", number);

@@ -53,6 +53,25 @@ std::vector<ConstantNode*> connectConstants(NodeGraph& graph, ModuleNode& node,
                                             const std::vector<ConnectorValue>& values);
 std::vector<ConnectorValue> randomInputs(Random& random, const ModuleNode& node, ValueKind kind);
 
+// Constants fed to a node's inputs, the previous ones destroyed with each new feed, so that
+// thousands of feeds leave a graph of one node and its few constants.
+class Feeds {
+public:
+    Feeds(NodeGraph& graph, ModuleNode& node) : m_graph(graph), m_node(node) {}
+    ~Feeds() { drop(); }
+    Feeds(const Feeds&) = delete;
+    Feeds& operator=(const Feeds&) = delete;
+
+    void feed(const std::vector<ConnectorValue>& values);
+
+private:
+    void drop();
+
+    NodeGraph& m_graph;
+    ModuleNode& m_node;
+    std::vector<ConstantNode*> m_constants;
+};
+
 // A number as findings print it.
 std::string numberText(double number);
 

@@ -30,36 +30,6 @@ std::vector<ConnectorValue> ordinaryInputs(Random& random, const ModuleNode& nod
     return values;
 }
 
-// Constants fed to a node's inputs, the previous ones destroyed with each new feed, so that
-// thousands of feeds leave a graph of one node and its few constants.
-class Feeds {
-public:
-    Feeds(NodeGraph& graph, ModuleNode& node) : m_graph(graph), m_node(node) {}
-    ~Feeds() { drop(); }
-    Feeds(const Feeds&) = delete;
-    Feeds& operator=(const Feeds&) = delete;
-
-    void feed(const std::vector<ConnectorValue>& values) {
-        std::vector<ConstantNode*> fresh = connectConstants(m_graph, m_node, values);
-        drop();
-        m_constants = std::move(fresh);
-    }
-
-private:
-    void drop() {
-        for (ConstantNode* constant : m_constants) {
-            if (constant != nullptr) {
-                m_graph.destroy(*constant);
-            }
-        }
-        m_constants.clear();
-    }
-
-    NodeGraph& m_graph;
-    ModuleNode& m_node;
-    std::vector<ConstantNode*> m_constants;
-};
-
 // Fills the stack below the caller with one byte, where the next calls' frames will lie.
 #if defined(__GNUC__)
 __attribute__((noinline))

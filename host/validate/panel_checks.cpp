@@ -1,8 +1,11 @@
 // Panels as the user plays them: XPanels of nodes and masters, and the classic panels masters
 // open from their options.
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 #include "host/masters/master_service.h"
 #include "host/nodes/node_graph.h"
@@ -11,7 +14,9 @@
 #include "host/validate/check.h"
 #include "host/validate/node_probe.h"
 #include "host/validate/panel_play.h"
+#include "host/validate/starting_gate.h"
 #include "host/validate/subject.h"
+#include "host/validate/watched_io.h"
 
 namespace quarn::host::validate {
 
@@ -232,6 +237,170 @@ void playClassicPanel(CheckRun& check) {
     run.unload();
 }
 
+bool isNodeWithPanel(const ServerClasses& server) {
+    return hasInterface(server) && isNode(server);
+}
+
+bool allFinite(const Probe& result) {
+    return std::all_of(result.value.numbers.begin(), result.value.numbers.end(),
+                       [](double number) { return std::isfinite(number); });
+}
+
+// What render threads saw while the panel changed the node: the first of each kind of fault.
+class RaceFindings {
+public:
+    void note(const std::string& what) {
+        const std::lock_guard lock(m_mutex);
+        if (m_notes.size() < 3 &&
+            std::find(m_notes.begin(), m_notes.end(), what) == m_notes.end()) {
+            m_notes.push_back(what);
+        }
+        ++m_count;
+    }
+    void report(CheckRun& check) const {
+        for (const std::string& note : m_notes) {
+            check.fail(note);
+        }
+        if (m_count > static_cast<int>(m_notes.size())) {
+            check.fail(std::to_string(m_count) + " evaluations in all went wrong so");
+        }
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_notes;
+    int m_count = 0;
+};
+
+// Whether every output gives numbers under each of the saved settings, on one thread: where it
+// does not, nodes.outputs has the finding, and numbers are not judged here.
+bool numbersOnOneThread(CheckRun& check, ModuleNode& node, Instance& instance,
+                        const std::vector<io::Bytes>& saves) {
+    for (const io::Bytes& save : saves) {
+        loadWatched(instance.funcs(), instance.handle(), save);
+        for (int spotIndex = 0; spotIndex < 4; ++spotIndex) {
+            Spot spot = randomSpot(check.random(), 0);
+            SampleContext context;
+            LWNodalAccess access = accessFor(spot, context);
+            for (const auto& output : node.outputs()) {
+                if (!allFinite(probe(node, *output, access))) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// The interface thread changes a node through its panel, and loads saved settings into it, while
+// render threads evaluate it: the host lets the user do so during a preview render. Each value a
+// thread reads is one the panel set or the one before, so a sound node neither faults nor gives
+// a value that is not a number; what it gives in between is not judged.
+void whileRendering(CheckRun& check) {
+    HostRun run(check.modulePath());
+    auto instance = needInstance(run, check.server());
+    ModuleNode& node = nodeOf(*instance);
+    Random& random = check.random();
+    const int threads = check.scaled(2, 8);
+    run.host().scene().setRenderThreads(threads);
+
+    check.step("settings to load, saved after random settings");
+    std::vector<io::Bytes> saves;
+    for (int i = 0; i < 4 && instance->funcs().save != nullptr; ++i) {
+        randomiseSettings(check, run, *instance);
+        saves.push_back(saveWatched(instance->funcs(), instance->handle(),
+                                    i % 2 == 0 ? io::Form::Object : io::Form::Scene)
+                            .bytes);
+    }
+    connectConstants(run.host().nodes(), node, randomInputs(random, node, ValueKind::Finite));
+    OpenPanel open(run, check.server(), *instance);
+    if (open.panel() == nullptr) {
+        throw NotApplicable("the server shows no XPanel");
+    }
+    XPanelDriver driver = open.driver();
+    std::vector<const XPanelControlRecord*> controls;
+    for (const XPanelControlRecord& control : driver.panel().controls) {
+        // Animatable values live in the host's parameters, which a render holds still.
+        const ControlValue shown = driver.shown(control.id);
+        if (control.click == nullptr && !std::holds_alternative<std::monostate>(shown) &&
+            !std::holds_alternative<ParameterRef>(shown)) {
+            controls.push_back(&control);
+        }
+    }
+
+    check.step("init and new time in render mode");
+    if (node.init(LW_RENDER_MODE_FINAL) != nullptr || node.newTime(1, 1.0 / 30.0) != nullptr) {
+        node.cleanup();
+        throw NotApplicable("the node does not start a render");
+    }
+    check.step("every output on one thread under each saved setting");
+    const bool judgeNumbers = numbersOnOneThread(check, node, *instance, saves);
+
+    RaceFindings findings;
+    // Each thread evaluates a fixed number of spots; the interface thread changes the node for
+    // as long as any of them evaluates, up to a bound, and never waits for them: on a busy
+    // machine, waiting for a thread that is not running costs more than the whole check.
+    const int spotsPerThread = check.scaled(40, 400);
+    std::atomic<int> running{threads};
+    StartingGate start(threads + 1);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            Random own(check.seed() + static_cast<std::uint64_t>(t) + 1);
+            start.arriveAndWait();
+            for (int s = 0; s < spotsPerThread; ++s) {
+                Spot spot = randomSpot(own, t);
+                SampleContext context;
+                LWNodalAccess access = accessFor(spot, context);
+                for (const auto& output : node.outputs()) {
+                    const Probe result = probe(node, *output, access);
+                    if (result.guardBroken) {
+                        findings.note("output '" + output->name() +
+                                      "' wrote past the host's value slot while the panel "
+                                      "changed the node");
+                    } else if (judgeNumbers && result.written && !allFinite(result)) {
+                        findings.note("output '" + output->name() +
+                                      "' gave a value that is not a number while the panel "
+                                      "changed the node (torn or freed state?)");
+                    }
+                }
+            }
+            --running;
+        });
+    }
+    start.arriveAndWait();
+    const int mostChanges = check.scaled(200, 4000);
+    int changes = 0;
+    for (; changes < mostChanges && running.load() > 0; ++changes) {
+        if (!saves.empty() && random.chance(0.2)) {
+            const io::Bytes& save = random.pick(saves);
+            check.step("saved settings loaded while rendering");
+            for (const std::string& fault :
+                 loadWatched(instance->funcs(), instance->handle(), save).faults) {
+                findings.note("loading while rendering: " + fault);
+            }
+        } else if (!controls.empty()) {
+            const XPanelControlRecord& control = *random.pick(controls);
+            const ControlValue value = randomValidValue(random, driver, control);
+            if (!std::holds_alternative<std::monostate>(value)) {
+                check.step("control '" + control.label + "' set to " + valueText(value) +
+                           " while rendering");
+                driver.set(control.id, value);
+            }
+        }
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    node.cleanup();
+    check.step(std::to_string(threads * spotsPerThread) + " spots evaluated beside " +
+               std::to_string(changes) + " changes");
+    findings.report(check);
+    open.close();
+    instance.reset();
+    run.unload();
+}
+
 } // namespace
 
 std::vector<Check> panelChecks() {
@@ -248,6 +417,10 @@ std::vector<Check> panelChecks() {
          "choice, draws, closes and "
          "cancels, again and again",
          hasInterface, playClassicPanel},
+        {"panels.while-rendering", Family::Panels, 2,
+         "render threads evaluating a node while the panel changes its controls and settings are "
+         "loaded into it meet no fault and no value that is not a number",
+         isNodeWithPanel, whileRendering},
     };
 }
 

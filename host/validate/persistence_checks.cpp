@@ -7,6 +7,7 @@
 #include "host/io/data_file.h"
 #include "host/validate/check.h"
 #include "host/validate/panel_play.h"
+#include "host/validate/shaped_hostile_data.h"
 #include "host/validate/subject.h"
 #include "host/validate/watched_io.h"
 
@@ -237,6 +238,25 @@ void hostileData(CheckRun& check) {
     run.unload();
 }
 
+// The module's own save, one field at a time set to an extreme: what random bytes almost never
+// reach, a load that trusts a saved length, count or index.
+void shapedData(CheckRun& check) {
+    HostRun run(check.modulePath());
+    std::vector<ShapedLoad> loads;
+    {
+        auto source = needInstance(run, check.server());
+        requireSaving(*source);
+        loads = shapedLoads(check, run, *source, 6, 1000);
+    }
+    if (loads.empty()) {
+        throw NotApplicable("the server saves no values");
+    }
+    for (const ShapedLoad& load : loads) {
+        loadAndUse(check, run, load);
+    }
+    run.unload();
+}
+
 } // namespace
 
 std::vector<Check> persistenceChecks() {
@@ -251,6 +271,11 @@ std::vector<Check> persistenceChecks() {
          "fail the host or "
          "misuse the block protocol, and leave an instance that works",
          hasHandler, hostileData},
+        {"persistence.shaped-data", Family::Persistence, 1,
+         "its own saves in both forms, each field in turn set to an extreme (lengths and indices "
+         "past any end, NaN, odd strings, the file cut in the field), load into an instance that "
+         "is then described, saved, evaluated and drawn without a fault",
+         hasHandler, shapedData},
     };
 }
 

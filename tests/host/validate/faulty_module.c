@@ -43,6 +43,16 @@
  *   FAULT_SLOW_EVALUATION              every evaluation takes 50 ms (nodes.cost)
  *   FAULT_SLOWISH_EVALUATION           every evaluation takes 2 ms (nodes.cost)
  *   FAULT_SLOW_STARTUP                 the module's start-up takes 250 ms (nodes.cost)
+ *   FAULT_TRUSTS_SAVED_INDEX           load takes any saved mode, and the description looks its
+ *                                      name up in the table of names (persistence.shaped-data)
+ *   FAULT_TRUSTS_SAVED_LENGTH          load copies as many bytes of the saved name as its saved
+ *                                      length says (persistence.shaped-data)
+ *   FAULT_UNCHECKED_GLOBAL_ON_LOAD_ERROR  load reports a mode it does not know through the
+ *                                      message global without checking it for null
+ *                                      (globals.switched-off)
+ *   FAULT_SET_REALLOCATES_BUFFER       the panel's set builds the amount's ramp in a new buffer
+ *                                      and frees the one evaluate may be reading
+ *                                      (panels.while-rendering)
  *
  * Not a fault: PRINTS_LOOKALIKES prints lines shaped like a child's findings, verdicts and a
  * sanitizer's report on both standard streams, which must change no verdict.
@@ -57,6 +67,7 @@
 #include "hostapi/lwhandler.h"
 #include "hostapi/lwio.h"
 #include "hostapi/lwmaster.h"
+#include "hostapi/lwmessage.h"
 #include "hostapi/lwmodule.h"
 #include "hostapi/lwnode.h"
 #include "hostapi/lwnodefuncs.h"
@@ -138,6 +149,12 @@ typedef struct FaultyNode {
 #ifdef FAULT_SAVES_DIFFERENTLY
     int32_t saves;
 #endif
+#ifdef FAULT_TRUSTS_SAVED_LENGTH
+    char name[16];
+#endif
+#ifdef FAULT_SET_REALLOCATES_BUFFER
+    double* ramp; /* the amount at each step of the ramp */
+#endif
     char description[80];
 } FaultyNode;
 
@@ -148,9 +165,25 @@ static const LWBlockIdent modeBlock = {LW_BLOCK_ID('M', 'O', 'D', 'E'), "Mode"};
 #ifdef FAULT_SAVES_DIFFERENTLY
 static const LWBlockIdent savesBlock = {LW_BLOCK_ID('S', 'A', 'V', 'E'), "Saves"};
 #endif
+#ifdef FAULT_TRUSTS_SAVED_LENGTH
+static const LWBlockIdent nameBlock = {LW_BLOCK_ID('N', 'A', 'M', 'E'), "Name"};
+#endif
 static const LWBlockIdent settingBlocks[] = {{LW_BLOCK_ID('A', 'M', 'N', 'T'), "Amount"},
                                              {LW_BLOCK_ID('M', 'O', 'D', 'E'), "Mode"},
+#ifdef FAULT_TRUSTS_SAVED_LENGTH
+                                             {LW_BLOCK_ID('N', 'A', 'M', 'E'), "Name"},
+#endif
                                              {0, NULL}};
+
+#ifdef FAULT_SET_REALLOCATES_BUFFER
+static double* buildRamp(double amount) {
+    double* ramp = malloc(RampSteps * sizeof *ramp);
+    for (int step = 1; ramp != NULL && step <= RampSteps; ++step) {
+        ramp[step - 1] = amount * (double)step / (double)RampSteps;
+    }
+    return ramp;
+}
+#endif
 
 static void* acquire(GlobalFunc* global, const char* name) {
     return global != NULL ? global(name, LW_USE_ACQUIRE) : NULL;
@@ -180,6 +213,12 @@ static LWInstance nodeCreate(void* priv, void* context, LWError* error) {
 #endif
     node->amount = 1.0;
     node->mode = ModeMultiply;
+#ifdef FAULT_TRUSTS_SAVED_LENGTH
+    strcpy(node->name, "Faulty");
+#endif
+#ifdef FAULT_SET_REALLOCATES_BUFFER
+    node->ramp = buildRamp(node->amount);
+#endif
     node->inputs = acquire(node->global, LW_NODE_INPUT_FUNCS_GLOBAL);
     node->outputs = acquire(node->global, LW_NODE_OUTPUT_FUNCS_GLOBAL);
     node->xpanel = acquire(node->global, LWXPANEL_GLOBAL);
@@ -220,6 +259,9 @@ static void nodeDestroy(LWInstance instance) {
 #ifdef FAULT_COPY_SHARES_HEAP
     free(node->label);
 #endif
+#ifdef FAULT_SET_REALLOCATES_BUFFER
+    free(node->ramp);
+#endif
     free(node);
 }
 
@@ -249,10 +291,36 @@ static void loadSettings(FaultyNode* node, const LWLoadState* load) {
             }
         } else if (id == modeBlock.id && load->readI4 != NULL) {
             int32_t mode = 0;
+#ifdef FAULT_TRUSTS_SAVED_INDEX
+            /* Whatever was saved must have been a mode once. */
+            if (load->readI4(load->handle, &mode, 1) == 1) {
+                node->mode = (int)mode;
+            }
+#else
             if (load->readI4(load->handle, &mode, 1) == 1 && mode >= 0 && mode < ModeCount) {
                 node->mode = (int)mode;
             }
+#endif
+#ifdef FAULT_UNCHECKED_GLOBAL_ON_LOAD_ERROR
+            else {
+                /* Only a damaged file comes here, and every host has messages. */
+                const LWMessageFuncs* messages = node->global(LW_MESSAGE_GLOBAL, LW_USE_TRANSIENT);
+                messages->error("FaultyNode: a mode it does not know", NULL);
+            }
+#endif
         }
+#ifdef FAULT_TRUSTS_SAVED_LENGTH
+        else if (id == nameBlock.id && load->readU1 != NULL) {
+            /* The name is read whole into a buffer of its size, as long as its length says. */
+            int32_t length = 0;
+            uint8_t text[sizeof node->name];
+            if (load->readI4(load->handle, &length, 1) == 1) {
+                load->readU1(load->handle, text, length);
+                memcpy(node->name, text, (size_t)length);
+                node->name[length] = '\0';
+            }
+        }
+#endif
         load->endBlock(load->handle);
     }
 }
@@ -300,6 +368,15 @@ static LWError nodeSave(LWInstance instance, const LWSaveState* save) {
     save->beginBlock(save->handle, &modeBlock, 1);
     save->writeI4(save->handle, &mode, 1);
     save->endBlock(save->handle);
+#ifdef FAULT_TRUSTS_SAVED_LENGTH
+    if (save->writeU1 != NULL) {
+        const int32_t length = (int32_t)strlen(node->name);
+        save->beginBlock(save->handle, &nameBlock, 1);
+        save->writeI4(save->handle, &length, 1);
+        save->writeU1(save->handle, (const uint8_t*)node->name, length);
+        save->endBlock(save->handle);
+    }
+#endif
 #ifdef FAULT_SAVES_DIFFERENTLY
     {
         FaultyNode* counted = instance;
@@ -368,8 +445,16 @@ static void shade(const FaultyNode* node, const double colour[3], double result[
     for (int channel = 0; channel < 3; ++channel) {
         scratch[channel] = 0.0;
     }
+#ifdef FAULT_SET_REALLOCATES_BUFFER
+    const double* ramp = node->ramp;
+#endif
     for (int step = 1; step <= RampSteps; ++step) {
+#ifdef FAULT_SET_REALLOCATES_BUFFER
+        const double amount =
+            ramp != NULL ? ramp[step - 1] : node->amount * (double)step / (double)RampSteps;
+#else
         const double amount = node->amount * (double)step / (double)RampSteps;
+#endif
         for (int channel = 0; channel < 3; ++channel) {
             scratch[channel] += mix(colour[channel], amount, node->mode);
         }
@@ -538,6 +623,11 @@ static int panelSet(void* instance, unsigned int vid, void* value) {
         memcpy(&amount, value, sizeof amount);
         if (isFiniteNumber(amount)) {
             node->amount = amount;
+#ifdef FAULT_SET_REALLOCATES_BUFFER
+            /* A new ramp for the new amount; the old one goes at once. */
+            free(node->ramp);
+            node->ramp = buildRamp(amount);
+#endif
         }
         return LWXP_REFRESH_CONTROL;
     }

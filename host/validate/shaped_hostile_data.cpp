@@ -1,0 +1,148 @@
+#include "host/validate/shaped_hostile_data.h"
+
+#include <algorithm>
+
+#include "host/nodes/node_graph.h"
+#include "host/scene/illumination.h"
+#include "host/validate/node_probe.h"
+#include "host/validate/panel_play.h"
+#include "host/validate/saved_layout.h"
+#include "host/validate/watched_io.h"
+
+namespace quarn::host::validate {
+
+namespace {
+
+// count of items, in their order, drawn from all of them; the first `always` are always taken.
+template <class T>
+std::vector<T> sample(Random& random, const std::vector<T>& items, std::size_t count,
+                      std::size_t always = 0) {
+    if (items.size() <= count) {
+        return items;
+    }
+    std::vector<std::size_t> order;
+    for (std::size_t i = always; i < items.size(); ++i) {
+        order.push_back(i);
+    }
+    // Fisher-Yates on the check's own stream, so that the seed replays the choice.
+    for (std::size_t i = order.size(); i > 1; --i) {
+        std::swap(
+            order[i - 1],
+            order[static_cast<std::size_t>(random.between(0, static_cast<std::int64_t>(i) - 1))]);
+    }
+    order.resize(count > always ? count - always : 0);
+    for (std::size_t i = 0; i < always && i < count; ++i) {
+        order.push_back(i);
+    }
+    std::sort(order.begin(), order.end());
+    std::vector<T> chosen;
+    for (const std::size_t i : order) {
+        chosen.push_back(items[i]);
+    }
+    return chosen;
+}
+
+void evaluateLoaded(CheckRun& check, HostRun& run, ModuleNode& node, const std::string& label) {
+    check.step(label + ": evaluated");
+    // Gone with the evaluation, so that hundreds of loads leave no constants in the graph.
+    Feeds feeds(run.host().nodes(), node);
+    feeds.feed(randomInputs(check.random(), node, ValueKind::Finite));
+    if (node.init(LW_RENDER_MODE_FINAL) != nullptr) {
+        return;
+    }
+    if (node.newTime(1, 1.0 / 30.0) == nullptr) {
+        Spot spot = randomSpot(check.random(), 0);
+        spot.illuminate = sceneIllumination();
+        SampleContext context;
+        LWNodalAccess access = accessFor(spot, context);
+        for (const auto& output : node.outputs()) {
+            if (probe(node, *output, access).guardBroken) {
+                check.fail(label + ": evaluating output '" + output->name() +
+                           "' wrote past the host's value slot");
+            }
+        }
+    }
+    node.cleanup();
+}
+
+void drawPanel(CheckRun& check, HostRun& run, Instance& instance, const std::string& label) {
+    check.step(label + ": panel drawn");
+    OpenPanel open(run, check.server(), instance);
+    if (open.panel() == nullptr) {
+        return;
+    }
+    const XPanelDriver driver = open.driver();
+    shownSettings(run, driver);
+    for (const XPanelControlRecord& control : driver.panel().controls) {
+        if (control.draw != nullptr) {
+            driver.drawControl(control.id, 120, 60);
+        }
+    }
+}
+
+void useLoaded(CheckRun& check, HostRun& run, Instance& instance, const std::string& label) {
+    check.step(label + ": described");
+    checkDescription(check, instance);
+    for (const io::Form form : {io::Form::Object, io::Form::Scene}) {
+        check.step(label + ": saved in the " + io::formName(form) + " form");
+        for (const std::string& fault :
+             saveWatched(instance.funcs(), instance.handle(), form).faults) {
+            check.fail(label + ": then saving in the " + io::formName(form) + " form: " + fault);
+        }
+    }
+    if (ModuleNode* node = instance.node()) {
+        evaluateLoaded(check, run, *node, label);
+    }
+    try {
+        drawPanel(check, run, instance, label);
+    } catch (const std::exception& error) {
+        check.step(label + ": no panel: " + error.what());
+    }
+}
+
+} // namespace
+
+std::vector<ShapedLoad> shapedLoads(CheckRun& check, HostRun& run, Instance& source,
+                                    int fieldsAtLevel1, int fieldsAtLevel10) {
+    std::vector<ShapedLoad> loads;
+    Random& random = check.random();
+    for (const io::Form form : {io::Form::Object, io::Form::Scene}) {
+        check.step(std::string("random settings saved in the ") + io::formName(form) +
+                   " form, and its fields learnt");
+        randomiseSettings(check, run, source);
+        const SavedLayout layout = SavedLayout::record(source.funcs(), source.handle(), form);
+        const auto fields =
+            sample(random, layout.fields(),
+                   static_cast<std::size_t>(check.scaled(fieldsAtLevel1, fieldsAtLevel10)));
+        for (const std::size_t field : fields) {
+            const auto all = SavedLayout::extremes(layout.events()[field].field);
+            // The ends of the field's range always; the rest as the level allows.
+            const auto changes =
+                sample(random, all,
+                       static_cast<std::size_t>(check.scaled(3, static_cast<int>(all.size()))), 2);
+            for (const FieldChange& change : changes) {
+                loads.push_back({layout.write(field, change), layout.fieldName(field) + " " +
+                                                                  change.what + ", in the " +
+                                                                  io::formName(form) + " form"});
+            }
+        }
+    }
+    return loads;
+}
+
+void loadAndUse(CheckRun& check, HostRun& run, const ShapedLoad& load) {
+    check.step(load.label + ": loaded into a fresh instance");
+    std::unique_ptr<Instance> instance;
+    try {
+        instance = makeInstance(run, check.server());
+    } catch (const CreationFailed&) {
+        return;
+    }
+    const Loaded loaded = loadWatched(instance->funcs(), instance->handle(), load.bytes);
+    for (const std::string& fault : loaded.faults) {
+        check.fail(load.label + ": " + fault);
+    }
+    useLoaded(check, run, *instance, load.label);
+}
+
+} // namespace quarn::host::validate
