@@ -1,5 +1,6 @@
 #include "host/validate/child_record.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -54,6 +55,14 @@ ChildRecord::~ChildRecord() {
     if (m_file != nullptr) {
         std::fclose(m_file);
     }
+}
+
+int ChildRecord::descriptor() const {
+#ifdef _WIN32
+    return _fileno(m_file != nullptr ? m_file : stderr);
+#else
+    return fileno(m_file != nullptr ? m_file : stderr);
+#endif
 }
 
 void ChildRecord::line(const char* kind, const std::string& text) {

@@ -33,6 +33,9 @@ public:
     // The loader refused the file: not a module.
     void refusal(const std::string& message);
     void verdict(Verdict verdict);
+    // The record's file descriptor (standard error without a file), for a fault handler that
+    // may only write() its last lines. Every line is flushed, so nothing is pending in between.
+    int descriptor() const;
 
 private:
     void line(const char* kind, const std::string& text);

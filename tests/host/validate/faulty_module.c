@@ -43,6 +43,8 @@
  *   FAULT_SLOW_EVALUATION              every evaluation takes 50 ms (nodes.cost)
  *   FAULT_SLOWISH_EVALUATION           every evaluation takes 2 ms (nodes.cost)
  *   FAULT_SLOW_STARTUP                 the module's start-up takes 250 ms (nodes.cost)
+ *   FAULT_KEEPS_EVENT_TEXT             the master keeps a command's text pointer and reads it at
+ *                                      the next event (masters.event-data)
  *
  * Not a fault: PRINTS_LOOKALIKES prints lines shaped like a child's findings, verdicts and a
  * sanitizer's report on both standard streams, which must change no verdict.
@@ -615,6 +617,9 @@ typedef struct FaultyMaster {
     /* Commands whose text was not empty. */
     unsigned long named;
     char description[64];
+#ifdef FAULT_KEEPS_EVENT_TEXT
+    const char* lastLine; /* the previous command's text, as the host handed it */
+#endif
 } FaultyMaster;
 
 static LWInstance masterCreate(void* priv, void* context, LWError* error) {
@@ -659,6 +664,14 @@ static double masterEvent(LWInstance instance, const LWMasterAccess* access) {
         return 0.0;
     }
     ++master->events;
+#ifdef FAULT_KEEPS_EVENT_TEXT
+    if (master->lastLine != NULL && master->lastLine[0] == '!') {
+        ++master->named;
+    }
+    if (access->eventCode == LWEVENT_COMMAND) {
+        master->lastLine = access->eventData;
+    }
+#endif
     if (access->eventCode == LWEVENT_COMMAND) {
         ++master->commands;
         /* The command line, as text; only its first character is read. */
