@@ -89,6 +89,12 @@ void ChildRecord::cost(const std::string& what, double seconds) {
     line("cost", number + ("\t" + oneLine(what)));
 }
 
+void ChildRecord::figure(const std::string& what, double value, const std::string& unit) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%.9g", value);
+    line("figure", number + ("\t" + oneLine(unit) + "\t" + oneLine(what)));
+}
+
 void ChildRecord::server(const std::string& hostClass, const std::string& name) {
     line("server", oneLine(hostClass) + "\t" + oneLine(name));
 }
@@ -125,6 +131,13 @@ RecordRead readRecord(const std::string& path) {
             const auto second = rest.find('\t');
             if (second != std::string::npos) {
                 read.costs.push_back({rest.substr(second + 1), std::strtod(rest.c_str(), nullptr)});
+            }
+        } else if (kind == "figure") {
+            const auto second = rest.find('\t');
+            const auto third = second == std::string::npos ? second : rest.find('\t', second + 1);
+            if (third != std::string::npos) {
+                read.figures.push_back({rest.substr(third + 1), std::strtod(rest.c_str(), nullptr),
+                                        rest.substr(second + 1, third - second - 1)});
             }
         } else if (kind == "server") {
             const auto second = rest.find('\t');

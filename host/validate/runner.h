@@ -45,6 +45,7 @@ struct Result {
     double seconds = 0.0;
     // What the child measured.
     std::vector<Cost> costs;
+    std::vector<Figure> figures;
 };
 
 // A module's server table as a child read it, or the reason it could not be read.

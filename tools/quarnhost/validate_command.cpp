@@ -48,6 +48,7 @@ struct ValidateOptions {
     std::string childScratch;
     double evaluationBudgetMs = validate::Budgets{}.evaluationSeconds * 1e3;
     double startupBudgetMs = validate::Budgets{}.startupSeconds * 1e3;
+    double leakBudgetKiB = validate::Budgets{}.leakBytesPerInstance / 1024.0;
 };
 
 std::vector<std::string> splitList(const std::string& text) {
@@ -209,6 +210,10 @@ Verb addValidateCommand(CLI::App& app) {
         ->add_option("--budget-startup", options->startupBudgetMs,
                      "Milliseconds loading and starting the module may take (100 by default)")
         ->check(CLI::Range(0.001, 1e6));
+    command
+        ->add_option("--budget-leak", options->leakBudgetKiB,
+                     "KiB of memory one instance's life may leave in use (4 by default)")
+        ->check(CLI::Range(0.0, 1e9));
     command->add_option("--jobs", options->run.jobs, "Checks run side by side")
         ->check(CLI::Range(1, 256));
     command->add_flag(
@@ -227,7 +232,8 @@ Verb addValidateCommand(CLI::App& app) {
                     options->run.invokedAs = program->get_name();
                 }
                 options->run.budgets = {options->evaluationBudgetMs / 1e3,
-                                        options->startupBudgetMs / 1e3};
+                                        options->startupBudgetMs / 1e3,
+                                        options->leakBudgetKiB * 1024.0};
                 if (!options->childCheck.empty() || options->childList) {
                     // A child takes its server from the one --server given.
                     options->childServer =

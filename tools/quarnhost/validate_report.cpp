@@ -174,6 +174,22 @@ void printTable(std::ostream& out, const std::vector<validate::ModulePlan>& plan
         if (measured) {
             costs.print(out);
         }
+        TablePrinter figures({"server", "figure", "value"});
+        bool counted = false;
+        for (const validate::Result& result : results) {
+            if (result.module != plan.path) {
+                continue;
+            }
+            for (const validate::Figure& figure : result.figures) {
+                char value[64];
+                std::snprintf(value, sizeof value, "%.0f %s", figure.value, figure.unit.c_str());
+                figures.add({serverLabel(result), figure.what, value});
+                counted = true;
+            }
+        }
+        if (counted) {
+            figures.print(out);
+        }
     }
 }
 
@@ -205,6 +221,13 @@ void printJson(std::ostream& out, const validate::Options& options,
             costs.push_back({{"what", cleanText(cost.what)}, {"seconds", cost.seconds}});
         }
         entry["costs"] = costs;
+        nlohmann::json figures = nlohmann::json::array();
+        for (const validate::Figure& figure : result.figures) {
+            figures.push_back({{"what", cleanText(figure.what)},
+                               {"value", figure.value},
+                               {"unit", cleanText(figure.unit)}});
+        }
+        entry["figures"] = figures;
         if (result.status == validate::Status::Fail) {
             entry["replay"] = cleanText(validate::replayCommand(result, options));
         }

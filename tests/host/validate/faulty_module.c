@@ -43,6 +43,9 @@
  *   FAULT_SLOW_EVALUATION              every evaluation takes 50 ms (nodes.cost)
  *   FAULT_SLOWISH_EVALUATION           every evaluation takes 2 ms (nodes.cost)
  *   FAULT_SLOW_STARTUP                 the module's start-up takes 250 ms (nodes.cost)
+ *   FAULT_GROWS_PER_INSTANCE           every create adds 256 KiB to a list no destroy shortens,
+ *                                      still reachable, so a leak detector at exit sees none
+ *                                      (instances.leaks)
  *   FAULT_KEEPS_EVENT_TEXT             the master keeps a command's text pointer and reads it at
  *                                      the next event (masters.event-data)
  *
@@ -201,6 +204,18 @@ static LWInstance nodeCreate(void* priv, void* context, LWError* error) {
         node->colourOut = node->outputs->create(context, LW_CONNECTION_COLOUR, "Colour");
         node->scalarOut = node->outputs->create(context, LW_CONNECTION_SCALAR, "Fraction");
     }
+#ifdef FAULT_GROWS_PER_INSTANCE
+    {
+        /* A history that only grows: each block's first word holds the block before it. */
+        static void* history = NULL;
+        void** block = malloc(256 * 1024);
+        if (block != NULL) {
+            memset(block, 0x5A, 256 * 1024);
+            block[0] = history;
+            history = block;
+        }
+    }
+#endif
     return node;
 }
 
