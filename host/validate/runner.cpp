@@ -354,6 +354,9 @@ std::string replayCommand(const Result& result, const Options& options) {
         command +=
             " --budget-leak " + std::to_string(options.budgets.leakBytesPerInstance / 1024.0);
     }
+    if (options.sanitize) {
+        command += " --sanitize";
+    }
     if (result.check != nullptr) {
         command += " --only " + shellWord(result.check->id);
     }

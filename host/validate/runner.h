@@ -23,6 +23,8 @@ struct Options {
     double timeoutSeconds = 0.0;      // 0: by level
     int jobs = 1;
     Budgets budgets;
+    // The children run with the modules' sanitizer runtime preloaded.
+    bool sanitize = false;
     // The validator as it was invoked (its argv[0]), for replay lines that run as printed.
     std::string invokedAs = "quarnhost";
 };

@@ -48,6 +48,9 @@
  *                                      (instances.leaks)
  *   FAULT_KEEPS_EVENT_TEXT             the master keeps a command's text pointer and reads it at
  *                                      the next event (masters.event-data)
+ *   FAULT_COLOUR_INTO_ONE_DOUBLE       the scalar output evaluates the colour input into one double
+ *                                      on its stack: only a sanitizer sees the host write past it
+ *                                      (nodes.evaluate, under --sanitize)
  *
  * Not a fault: PRINTS_LOOKALIKES prints lines shaped like a child's findings, verdicts and a
  * sanitizer's report on both standard streams, which must change no verdict.
@@ -462,9 +465,16 @@ static void nodeEvaluate(LWInstance instance, LWNodalAccess* access, NodeOutputI
         node->outputs->setValue(value, result);
     } else if (output == node->scalarOut) {
         double scalar = 0.0;
+#ifdef FAULT_COLOUR_INTO_ONE_DOUBLE
+        /* The colour input, three doubles, read into the place of one. */
+        if (node->inputs != NULL && node->colourIn != NULL) {
+            node->inputs->evaluate(node->colourIn, access, &scalar);
+        }
+#else
         if (node->inputs != NULL && node->scalarIn != NULL) {
             node->inputs->evaluate(node->scalarIn, access, &scalar);
         }
+#endif
 #ifdef FAULT_REMEMBERS_PREVIOUS
         static double previous = 0.0;
         const double result = fraction(scalar) * node->amount + previous * 0.5;
