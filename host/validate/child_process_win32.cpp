@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -39,6 +41,39 @@ private:
     HANDLE m_handle = nullptr;
 };
 
+// The job objects of the children running now.
+std::mutex runningMutex;
+std::set<HANDLE> runningJobs;
+void (*cleanUpWhenStopped)() = nullptr;
+
+void started(HANDLE job) {
+    const std::lock_guard lock(runningMutex);
+    runningJobs.insert(job);
+}
+
+void ended(HANDLE job) {
+    const std::lock_guard lock(runningMutex);
+    runningJobs.erase(job);
+}
+
+// Runs on a thread of the system's own; answering FALSE lets the default handler end the
+// process.
+BOOL WINAPI onStop(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
+        return FALSE;
+    }
+    {
+        const std::lock_guard lock(runningMutex);
+        for (const HANDLE job : runningJobs) {
+            TerminateJobObject(job, 130);
+        }
+    }
+    if (cleanUpWhenStopped != nullptr) {
+        cleanUpWhenStopped();
+    }
+    return FALSE;
+}
+
 // One argument as the C runtime of the child splits its command line again.
 std::string quoted(const std::string& argument) {
     if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) {
@@ -64,6 +99,11 @@ std::string quoted(const std::string& argument) {
 }
 
 } // namespace
+
+void endChildrenWhenStopped(void (*cleanUp)()) {
+    cleanUpWhenStopped = cleanUp;
+    SetConsoleCtrlHandler(onStop, TRUE);
+}
 
 // A crash ends a Windows process with its exception's code as the exit code.
 std::string exitText(long code) {
@@ -160,6 +200,7 @@ ChildOutcome runChildOnce(const std::string& program, const std::vector<std::str
     Handle threadHandle(process.hThread);
     if (job.get() != nullptr) {
         AssignProcessToJobObject(job.get(), processHandle.get());
+        started(job.get());
     }
     ResumeThread(threadHandle.get());
     writeEnd.reset();
@@ -189,6 +230,7 @@ ChildOutcome runChildOnce(const std::string& program, const std::vector<std::str
     // Ending the job ends what the child left running, which closes the pipe for the reader.
     if (job.get() != nullptr) {
         TerminateJobObject(job.get(), 0);
+        ended(job.get());
     }
     job.reset();
     reader.join();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <random>
 
+#include "host/validate/check_child.h"
 #include "host/validate/child_process.h"
 #include "host/validate/runner.h"
 #include "host/validate/sanitizer_runtime.h"
@@ -180,6 +181,8 @@ int runValidate(ValidateOptions& options) {
     }
     out << std::flush;
 
+    // A validator stopped by a signal or Ctrl-C leaves no child and no scratch folder behind.
+    validate::endChildrenWhenStopped(&validate::removeScratchFolders);
     std::vector<validate::ModulePlan> plans;
     for (const std::string& module : run.modules) {
         plans.push_back(validate::planModule(command, module, validate::timeoutFor(run)));
