@@ -9,8 +9,6 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
-#include <mutex>
-#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -74,18 +72,7 @@ const char* signalName(long number) {
 }
 
 // The process groups of the children running now.
-std::mutex runningMutex;
-std::set<pid_t> running;
-
-void started(pid_t group) {
-    const std::lock_guard lock(runningMutex);
-    running.insert(group);
-}
-
-void ended(pid_t group) {
-    const std::lock_guard lock(runningMutex);
-    running.erase(group);
-}
+RunningChildren<pid_t> running;
 
 sigset_t stoppingSignals() {
     sigset_t signals;
@@ -107,13 +94,10 @@ void endChildrenWhenStopped(void (*cleanUp)()) {
         int number = 0;
         while (sigwait(&signals, &number) != 0) {
         }
-        {
-            const std::lock_guard lock(runningMutex);
-            for (const pid_t group : running) {
-                ::kill(-group, SIGKILL);
-                ::kill(group, SIGKILL);
-            }
-        }
+        running.endAll([](pid_t group) {
+            ::kill(-group, SIGKILL);
+            ::kill(group, SIGKILL);
+        });
         if (cleanUp != nullptr) {
             cleanUp();
         }
@@ -196,7 +180,7 @@ ChildOutcome runChildOnce(const std::string& program, const std::vector<std::str
         ::_exit(127);
     }
     ::setpgid(pid, pid);
-    started(pid);
+    running.started(pid);
     output.closeWrite();
 
     BoundedOutput gathered;
@@ -237,7 +221,7 @@ ChildOutcome runChildOnce(const std::string& program, const std::vector<std::str
     }
     // Whatever the child's own children still hold open goes with them.
     ::kill(-pid, SIGKILL);
-    ended(pid);
+    running.ended(pid);
 
     outcome.output = gathered.take();
     outcome.seconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -5,8 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
-#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -42,19 +40,8 @@ private:
 };
 
 // The job objects of the children running now.
-std::mutex runningMutex;
-std::set<HANDLE> runningJobs;
+RunningChildren<HANDLE> runningJobs;
 void (*cleanUpWhenStopped)() = nullptr;
-
-void started(HANDLE job) {
-    const std::lock_guard lock(runningMutex);
-    runningJobs.insert(job);
-}
-
-void ended(HANDLE job) {
-    const std::lock_guard lock(runningMutex);
-    runningJobs.erase(job);
-}
 
 // Runs on a thread of the system's own; answering FALSE lets the default handler end the
 // process.
@@ -62,12 +49,7 @@ BOOL WINAPI onStop(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
         return FALSE;
     }
-    {
-        const std::lock_guard lock(runningMutex);
-        for (const HANDLE job : runningJobs) {
-            TerminateJobObject(job, 130);
-        }
-    }
+    runningJobs.endAll([](HANDLE job) { TerminateJobObject(job, 130); });
     if (cleanUpWhenStopped != nullptr) {
         cleanUpWhenStopped();
     }
@@ -200,7 +182,7 @@ ChildOutcome runChildOnce(const std::string& program, const std::vector<std::str
     Handle threadHandle(process.hThread);
     if (job.get() != nullptr) {
         AssignProcessToJobObject(job.get(), processHandle.get());
-        started(job.get());
+        runningJobs.started(job.get());
     }
     ResumeThread(threadHandle.get());
     writeEnd.reset();
@@ -230,7 +212,7 @@ ChildOutcome runChildOnce(const std::string& program, const std::vector<std::str
     // Ending the job ends what the child left running, which closes the pipe for the reader.
     if (job.get() != nullptr) {
         TerminateJobObject(job.get(), 0);
-        ended(job.get());
+        runningJobs.ended(job.get());
     }
     job.reset();
     reader.join();
