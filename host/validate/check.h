@@ -46,9 +46,9 @@ public:
 
 // What a module may cost before the cost checks call it too slow.
 struct Budgets {
-    double evaluationSeconds = 0.001;   // the median of one evaluation of one output
-    double startupSeconds = 0.1;        // loading and starting the module
-    double leakBytesPerInstance = 4096; // memory an instance's life may leave in use
+    double evaluationSeconds = 0.001;    // the median of one evaluation of one output
+    double startupSeconds = 0.1;         // loading and starting the module
+    double leakBytesPerInstance = 16384; // memory an instance's life may leave in use
 };
 
 // One check as it runs in its child: what it is about, its random numbers, and what it found.

@@ -86,10 +86,11 @@ void leaksPerInstance(CheckRun& check) {
         auto instance = needInstance(run, check.server());
         exercise(check, run, *instance);
         instance.reset();
-        // What the host made for the life (the constants that fed a node's inputs, messages)
-        // goes too: only what the module keeps is counted.
+        // What the host made or noted for the life (the constants that fed a node's inputs,
+        // messages, the instance updates asked for) goes too: only what the module keeps counts.
         run.host().nodes().clear();
         run.host().messages().clear();
+        run.host().instanceUpdates().clear();
     };
     // The first lives may fill what stays for the module's life (caches, pools, globals).
     check.step("lives before counting");

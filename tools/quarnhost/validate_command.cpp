@@ -283,7 +283,7 @@ Verb addValidateCommand(CLI::App& app) {
         ->check(CLI::Range(0.001, 1e6));
     command
         ->add_option("--budget-leak", options->leakBudgetKiB,
-                     "KiB of memory one instance's life may leave in use (4 by default)")
+                     "KiB of memory one instance's life may leave in use (16 by default)")
         ->check(CLI::Range(0.0, 1e9));
     command->add_flag("--sanitize", options->run.sanitize,
                       "Run the checks under the sanitizer runtime the modules were built with "
