@@ -111,6 +111,10 @@ void CheckRun::cost(const std::string& what, double seconds) {
     ChildRecord::current().cost(what, seconds);
 }
 
+void CheckRun::figure(const std::string& what, double value, const std::string& unit) {
+    ChildRecord::current().figure(what, value, unit);
+}
+
 void CheckRun::fail(const std::string& what) {
     ++m_failures;
     if (m_failures <= maxFindings) {

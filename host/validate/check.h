@@ -46,8 +46,9 @@ public:
 
 // What a module may cost before the cost checks call it too slow.
 struct Budgets {
-    double evaluationSeconds = 0.001; // the median of one evaluation of one output
-    double startupSeconds = 0.1;      // loading and starting the module
+    double evaluationSeconds = 0.001;    // the median of one evaluation of one output
+    double startupSeconds = 0.1;         // loading and starting the module
+    double leakBytesPerInstance = 16384; // memory an instance's life may leave in use
 };
 
 // One check as it runs in its child: what it is about, its random numbers, and what it found.
@@ -65,6 +66,8 @@ public:
     void setBudgets(const Budgets& budgets) { m_budgets = budgets; }
     // A measured cost, reported with the check's result.
     void cost(const std::string& what, double seconds);
+    // Another measured figure, reported with the check's result.
+    void figure(const std::string& what, double value, const std::string& unit);
 
     // A number of rounds that grows with the level: low at level 1, high at level 10.
     int scaled(int atLevel1, int atLevel10) const;

@@ -5,8 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <random>
+#include <set>
 #include <stdexcept>
+#include <thread>
 
 namespace quarn::host::validate {
 
@@ -17,6 +20,12 @@ namespace {
 constexpr const char* sanitizerLogName = "sanitizer";
 constexpr std::size_t reportLines = 16;
 
+// The scratch folders of the children running now. Folders are made and removed under the
+// lock, so that a validator being stopped removes each one whole and makes no more.
+std::mutex scratchMutex;
+std::set<fs::path> scratchFolders;
+bool validatorStopping = false;
+
 // A folder in the temporary folder, gone with this object: the child's process group has
 // ended by then, so nothing holds it any more.
 class ScratchFolder {
@@ -25,21 +34,31 @@ public:
         static std::atomic<unsigned> counter{0};
         std::random_device entropy;
         const fs::path temporary = fs::temp_directory_path();
+        std::unique_lock lock(scratchMutex);
+        // The validator is being stopped: it ends in a moment, and starts no child before.
+        while (validatorStopping) {
+            lock.unlock();
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            lock.lock();
+        }
         for (int attempt = 0; attempt < 100; ++attempt) {
             const fs::path candidate = temporary / ("quarn-check-" + std::to_string(entropy()) +
                                                     "-" + std::to_string(counter++));
             std::error_code error;
             if (fs::create_directory(candidate, error)) {
                 m_path = candidate;
-                fs::create_directory(m_path / workFolderName);
+                fs::create_directory(m_path / workFolderName, error);
+                scratchFolders.insert(m_path);
                 return;
             }
         }
         throw std::runtime_error("cannot make a scratch folder in " + temporary.string());
     }
     ~ScratchFolder() {
+        const std::lock_guard lock(scratchMutex);
         std::error_code error;
         fs::remove_all(m_path, error);
+        scratchFolders.erase(m_path);
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
@@ -81,6 +100,16 @@ std::vector<std::string> sanitizerReports(const fs::path& folder) {
 }
 
 } // namespace
+
+void removeScratchFolders() {
+    const std::lock_guard lock(scratchMutex);
+    validatorStopping = true;
+    for (const fs::path& folder : scratchFolders) {
+        std::error_code error;
+        fs::remove_all(folder, error);
+    }
+    scratchFolders.clear();
+}
 
 ChildRun runCheckChild(const std::string& program, std::vector<std::string> words,
                        double timeoutSeconds, const EnvironmentChanges& environment) {

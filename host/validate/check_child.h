@@ -23,6 +23,10 @@ struct ChildRun {
 ChildRun runCheckChild(const std::string& program, std::vector<std::string> words,
                        double timeoutSeconds, const EnvironmentChanges& environment = {});
 
+// The parent's side: removes the scratch folders of the children still running, for a
+// validator that is being stopped (endChildrenWhenStopped kills the children first).
+void removeScratchFolders();
+
 // The names of the scratch folder's parts, for the child's side.
 constexpr const char* recordFileName = "record";
 constexpr const char* workFolderName = "work";

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,32 @@ private:
     std::string m_head;
     std::string m_tail;
     bool m_cut = false;
+};
+
+// The children running now, by the platform's handle on each (a process group, a job object):
+// what a validator being stopped ends.
+template <class Handle>
+class RunningChildren {
+public:
+    void started(Handle handle) {
+        const std::lock_guard lock(m_mutex);
+        m_handles.insert(handle);
+    }
+    void ended(Handle handle) {
+        const std::lock_guard lock(m_mutex);
+        m_handles.erase(handle);
+    }
+    template <class End>
+    void endAll(End end) {
+        const std::lock_guard lock(m_mutex);
+        for (const Handle handle : m_handles) {
+            end(handle);
+        }
+    }
+
+private:
+    std::mutex m_mutex;
+    std::set<Handle> m_handles;
 };
 
 // One attempt at runChild, by the platform (child_process_posix.cpp, _win32.cpp).

@@ -30,6 +30,12 @@ using EnvironmentChanges = std::vector<std::pair<std::string, std::string>>;
 ChildOutcome runChild(const std::string& program, const std::vector<std::string>& arguments,
                       double timeoutSeconds, const EnvironmentChanges& environment = {});
 
+// Called once by the parent before its first child: when this process is stopped (SIGINT,
+// SIGTERM or SIGHUP; on Windows Ctrl-C, Ctrl-Break or the console closed), every running child
+// and whatever it started is killed, then cleanUp runs, then the process ends as the signal
+// would have ended it. The children start with those signals as their own defaults.
+void endChildrenWhenStopped(void (*cleanUp)());
+
 // The file of the running program, for starting it again.
 std::string currentProgram();
 

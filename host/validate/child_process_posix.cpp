@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 #include "host/validate/child_output.h"
 #include "host/validate/child_process.h"
@@ -70,7 +71,42 @@ const char* signalName(long number) {
     }
 }
 
+// The process groups of the children running now.
+RunningChildren<pid_t> running;
+
+sigset_t stoppingSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaddset(&signals, number);
+    }
+    return signals;
+}
+
 } // namespace
+
+void endChildrenWhenStopped(void (*cleanUp)()) {
+    // The signals are taken by one thread of ours, in ordinary code, where folders can be
+    // removed: every other thread, started after this, inherits them blocked.
+    const sigset_t signals = stoppingSignals();
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::thread([signals, cleanUp] {
+        int number = 0;
+        while (sigwait(&signals, &number) != 0) {
+        }
+        running.endAll([](pid_t group) {
+            ::kill(-group, SIGKILL);
+            ::kill(group, SIGKILL);
+        });
+        if (cleanUp != nullptr) {
+            cleanUp();
+        }
+        ::signal(number, SIG_DFL);
+        pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+        ::raise(number);
+        ::_exit(128 + number);
+    }).detach();
+}
 
 std::string exitText(long code) {
     return "exit code " + std::to_string(code);
@@ -128,6 +164,10 @@ ChildOutcome runChildOnce(const std::string& program, const std::vector<std::str
     }
     if (pid == 0) {
         ::setpgid(0, 0);
+        // The parent's blocked signals (endChildrenWhenStopped) are not the child's.
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::dup2(output.write(), STDOUT_FILENO);
         ::dup2(output.write(), STDERR_FILENO);
         const int devNull = ::open("/dev/null", O_RDONLY);
@@ -140,6 +180,7 @@ ChildOutcome runChildOnce(const std::string& program, const std::vector<std::str
         ::_exit(127);
     }
     ::setpgid(pid, pid);
+    running.started(pid);
     output.closeWrite();
 
     BoundedOutput gathered;
@@ -180,6 +221,7 @@ ChildOutcome runChildOnce(const std::string& program, const std::vector<std::str
     }
     // Whatever the child's own children still hold open goes with them.
     ::kill(-pid, SIGKILL);
+    running.ended(pid);
 
     outcome.output = gathered.take();
     outcome.seconds = std::chrono::duration<double>(Clock::now() - start).count();

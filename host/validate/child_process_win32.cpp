@@ -39,6 +39,23 @@ private:
     HANDLE m_handle = nullptr;
 };
 
+// The job objects of the children running now.
+RunningChildren<HANDLE> runningJobs;
+void (*cleanUpWhenStopped)() = nullptr;
+
+// Runs on a thread of the system's own; answering FALSE lets the default handler end the
+// process.
+BOOL WINAPI onStop(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
+        return FALSE;
+    }
+    runningJobs.endAll([](HANDLE job) { TerminateJobObject(job, 130); });
+    if (cleanUpWhenStopped != nullptr) {
+        cleanUpWhenStopped();
+    }
+    return FALSE;
+}
+
 // One argument as the C runtime of the child splits its command line again.
 std::string quoted(const std::string& argument) {
     if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) {
@@ -64,6 +81,11 @@ std::string quoted(const std::string& argument) {
 }
 
 } // namespace
+
+void endChildrenWhenStopped(void (*cleanUp)()) {
+    cleanUpWhenStopped = cleanUp;
+    SetConsoleCtrlHandler(onStop, TRUE);
+}
 
 // A crash ends a Windows process with its exception's code as the exit code.
 std::string exitText(long code) {
@@ -160,6 +182,7 @@ ChildOutcome runChildOnce(const std::string& program, const std::vector<std::str
     Handle threadHandle(process.hThread);
     if (job.get() != nullptr) {
         AssignProcessToJobObject(job.get(), processHandle.get());
+        runningJobs.started(job.get());
     }
     ResumeThread(threadHandle.get());
     writeEnd.reset();
@@ -189,6 +212,7 @@ ChildOutcome runChildOnce(const std::string& program, const std::vector<std::str
     // Ending the job ends what the child left running, which closes the pipe for the reader.
     if (job.get() != nullptr) {
         TerminateJobObject(job.get(), 0);
+        runningJobs.ended(job.get());
     }
     job.reset();
     reader.join();

@@ -1,5 +1,6 @@
 #include "host/validate/child_record.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -56,6 +57,14 @@ ChildRecord::~ChildRecord() {
     }
 }
 
+int ChildRecord::descriptor() const {
+#ifdef _WIN32
+    return _fileno(m_file != nullptr ? m_file : stderr);
+#else
+    return fileno(m_file != nullptr ? m_file : stderr);
+#endif
+}
+
 void ChildRecord::line(const char* kind, const std::string& text) {
     std::FILE* to = m_file != nullptr ? m_file : stderr;
     std::fprintf(to, "%s\t%s\n", kind, text.c_str());
@@ -78,6 +87,12 @@ void ChildRecord::cost(const std::string& what, double seconds) {
     char number[32];
     std::snprintf(number, sizeof number, "%.9g", seconds);
     line("cost", number + ("\t" + oneLine(what)));
+}
+
+void ChildRecord::figure(const std::string& what, double value, const std::string& unit) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%.9g", value);
+    line("figure", number + ("\t" + oneLine(unit) + "\t" + oneLine(what)));
 }
 
 void ChildRecord::server(const std::string& hostClass, const std::string& name) {
@@ -116,6 +131,13 @@ RecordRead readRecord(const std::string& path) {
             const auto second = rest.find('\t');
             if (second != std::string::npos) {
                 read.costs.push_back({rest.substr(second + 1), std::strtod(rest.c_str(), nullptr)});
+            }
+        } else if (kind == "figure") {
+            const auto second = rest.find('\t');
+            const auto third = second == std::string::npos ? second : rest.find('\t', second + 1);
+            if (third != std::string::npos) {
+                read.figures.push_back({rest.substr(third + 1), std::strtod(rest.c_str(), nullptr),
+                                        rest.substr(second + 1, third - second - 1)});
             }
         } else if (kind == "server") {
             const auto second = rest.find('\t');

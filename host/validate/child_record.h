@@ -28,11 +28,16 @@ public:
     void notApplicable(const std::string& why);
     // A measured cost: what was measured and its seconds.
     void cost(const std::string& what, double seconds);
+    // Another measured figure, with its unit ("bytes").
+    void figure(const std::string& what, double value, const std::string& unit);
     // A server of the module's table, as the listing child reads it.
     void server(const std::string& hostClass, const std::string& name);
     // The loader refused the file: not a module.
     void refusal(const std::string& message);
     void verdict(Verdict verdict);
+    // The record's file descriptor (standard error without a file), for a fault handler that
+    // may only write() its last lines. Every line is flushed, so nothing is pending in between.
+    int descriptor() const;
 
 private:
     void line(const char* kind, const std::string& text);
@@ -44,6 +49,12 @@ struct Cost {
     double seconds = 0.0;
 };
 
+struct Figure {
+    std::string what;
+    double value = 0.0;
+    std::string unit;
+};
+
 // The parent's reading of a record.
 struct RecordRead {
     std::optional<Verdict> verdict;
@@ -52,6 +63,7 @@ struct RecordRead {
     std::vector<std::string> findings;
     std::string notApplicable;
     std::vector<Cost> costs;
+    std::vector<Figure> figures;
     std::vector<std::pair<std::string, std::string>> servers; // class, name
     std::optional<std::string> refusal;
 };

@@ -1,10 +1,12 @@
 // Instances: made and destroyed again and again, copied, described, and told of items and
 // their renumbering.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
 #include "host/validate/check.h"
+#include "host/validate/heap_in_use.h"
 #include "host/validate/panel_play.h"
 #include "host/validate/subject.h"
 #include "host/validate/watched_io.h"
@@ -69,6 +71,48 @@ void lifeCycle(CheckRun& check) {
         const auto at = static_cast<std::size_t>(
             check.random().between(0, static_cast<std::int64_t>(alive.size()) - 1));
         alive.erase(alive.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    run.unload();
+}
+
+// Lives of the server, each made, exercised and destroyed, counted against the memory in use:
+// what stays after many lives and not after a few is what each life leaves behind.
+void leaksPerInstance(CheckRun& check) {
+    if (!heapInUse()) {
+        throw NotApplicable("this system offers no count of the memory in use");
+    }
+    HostRun run(check.modulePath());
+    auto life = [&check, &run] {
+        auto instance = needInstance(run, check.server());
+        exercise(check, run, *instance);
+        instance.reset();
+        // What the host made or noted for the life (the constants that fed a node's inputs,
+        // messages, the instance updates asked for) goes too: only what the module keeps counts.
+        run.host().nodes().clear();
+        run.host().messages().clear();
+        run.host().instanceUpdates().clear();
+    };
+    // The first lives may fill what stays for the module's life (caches, pools, globals).
+    check.step("lives before counting");
+    for (int i = 0; i < 3; ++i) {
+        life();
+    }
+    const int lives = check.scaled(8, 64);
+    const std::size_t before = *heapInUse();
+    for (int i = 0; i < lives; ++i) {
+        check.step("a counted life, " + std::to_string(i + 1) + " of " + std::to_string(lives));
+        life();
+    }
+    const std::size_t after = *heapInUse();
+    const double perLife =
+        after > before ? static_cast<double>(after - before) / static_cast<double>(lives) : 0.0;
+    check.figure("memory left in use per instance", perLife, "bytes");
+    if (perLife > check.budgets().leakBytesPerInstance) {
+        check.fail("each instance's life leaves " + std::to_string(std::lround(perLife)) +
+                   " bytes in use (" + std::to_string(after - before) + " bytes after " +
+                   std::to_string(lives) + " lives; the budget is " +
+                   std::to_string(std::lround(check.budgets().leakBytesPerInstance)) +
+                   " bytes): memory made for an instance and never freed");
     }
     run.unload();
 }
@@ -189,6 +233,10 @@ std::vector<Check> instanceChecks() {
          "instances are made and destroyed again and again, several alive at once, with a sound "
          "description line",
          hasHandler, lifeCycle},
+        {"instances.leaks", Family::Instances, 1,
+         "many lives of an instance (made, exercised, destroyed) leave no more memory in use than "
+         "a few did, within the leak budget",
+         hasHandler, leaksPerInstance},
         {"instances.copy", Family::Instances, 2,
          "a copy made onto a fresh instance carries its source's settings and lives on after the "
          "source is gone",

@@ -8,6 +8,7 @@
 
 #include "host/masters/master_service.h"
 #include "host/validate/check.h"
+#include "host/validate/event_pages.h"
 #include "host/validate/subject.h"
 #include "hostapi/lwmaster.h"
 
@@ -132,6 +133,42 @@ void events(CheckRun& check) {
     run.unload();
 }
 
+// Events as a host sends them, each one's data in pages that become inaccessible once it
+// returns: a master that keeps the data's pointer and reads it later (at the next event, at
+// its destruction) ends the child with a finding that names the event.
+void eventDataLifetime(CheckRun& check) {
+    const int count = check.scaled(300, 3000);
+    // Declared first, so that the pages stay reserved until the module is gone.
+    EventPages pages(static_cast<std::size_t>(count));
+    HostRun run(check.modulePath());
+    auto instance = needInstance(run, check.server());
+    MasterInstance& master = *instance->master();
+    Random& random = check.random();
+    int delivered = 0;
+    for (int i = 0; i < count; ++i) {
+        const int code = random.pick(knownEvents);
+        if (!master.wants(code)) {
+            continue;
+        }
+        ++delivered;
+        std::string text = randomCommand(random);
+        void* data = dataAsHostSends(random, code, text);
+        if (data == text.data()) {
+            data = pages.text(text, code);
+        }
+        const std::string what = "event " + std::to_string(delivered) + " (code " +
+                                 std::to_string(code) + ") was delivered";
+        check.step(what);
+        pages.during(what);
+        master.deliver(code, data, nullptr);
+        pages.retire();
+    }
+    check.step("the master destroyed and the module unloaded");
+    pages.during("the master was destroyed and the module unloaded");
+    instance.reset();
+    run.unload();
+}
+
 // Every file below the folder, with its bytes.
 std::map<std::string, std::string> filesBelow(CheckRun& check,
                                               const std::filesystem::path& folder) {
@@ -217,6 +254,10 @@ std::vector<Check> masterChecks() {
         {"masters.events", Family::Masters, 1,
          "random event codes with random and null data, and a flood of commands, are taken",
          isMaster, events},
+        {"masters.event-data", Family::Masters, 1,
+         "the data of an event (a command's text, a scene's file name) is read only while its "
+         "event is delivered: each lies in pages of its own, made inaccessible once it returns",
+         isMaster, eventDataLifetime},
         {"masters.files", Family::Masters, 2,
          "the files a master keeps are readable and whole after each run, the next run reads them "
          "without complaint, "

@@ -71,6 +71,7 @@ void interpret(Result& result, const ChildRun& child) {
     result.seconds = outcome.seconds;
     result.findings.insert(result.findings.end(), record.findings.begin(), record.findings.end());
     result.costs = record.costs;
+    result.figures = record.figures;
     const bool cleanEnd = outcome.end == ChildOutcome::End::Exited && outcome.code == 0;
     std::string why;
     if (!child.sanitizerReport.empty()) {
@@ -257,7 +258,7 @@ runChecks(const ChildCommand& command, const Options& options, const std::vector
                 if (check.moduleWide) {
                     if (options.servers.empty()) {
                         jobs.push_back(
-                            {{plan.path, "", &check, seed, Status::Pass, {}, {}, 0.0, {}}, {}});
+                            {{plan.path, "", &check, seed, Status::Pass, {}, {}, 0.0, {}, {}}, {}});
                     }
                     continue;
                 }
@@ -266,7 +267,7 @@ runChecks(const ChildCommand& command, const Options& options, const std::vector
                         continue;
                     }
                     jobs.push_back(
-                        {{plan.path, server.name, &check, seed, Status::Pass, {}, {}, 0.0, {}},
+                        {{plan.path, server.name, &check, seed, Status::Pass, {}, {}, 0.0, {}, {}},
                          server});
                 }
             }
@@ -286,12 +287,13 @@ runChecks(const ChildCommand& command, const Options& options, const std::vector
             Job& job = jobs[at];
             if (!job.decided) {
                 std::vector<std::string> words = childWords(command, job.result.module);
-                words.insert(words.end(), {"--child", job.result.check->id, "--seed",
-                                           std::to_string(job.result.seed), "--level",
-                                           std::to_string(options.level), "--budget-evaluation",
-                                           std::to_string(options.budgets.evaluationSeconds * 1e3),
-                                           "--budget-startup",
-                                           std::to_string(options.budgets.startupSeconds * 1e3)});
+                words.insert(
+                    words.end(),
+                    {"--child", job.result.check->id, "--seed", std::to_string(job.result.seed),
+                     "--level", std::to_string(options.level), "--budget-evaluation",
+                     std::to_string(options.budgets.evaluationSeconds * 1e3), "--budget-startup",
+                     std::to_string(options.budgets.startupSeconds * 1e3), "--budget-leak",
+                     std::to_string(options.budgets.leakBytesPerInstance / 1024.0)});
                 if (!job.server.name.empty()) {
                     words.insert(words.end(), {"--server", job.server.name, "--classes",
                                                joined(job.server.classes, ',')});
@@ -347,6 +349,13 @@ std::string replayCommand(const Result& result, const Options& options) {
     }
     if (options.budgets.startupSeconds != defaults.startupSeconds) {
         command += " --budget-startup " + std::to_string(options.budgets.startupSeconds * 1e3);
+    }
+    if (options.budgets.leakBytesPerInstance != defaults.leakBytesPerInstance) {
+        command +=
+            " --budget-leak " + std::to_string(options.budgets.leakBytesPerInstance / 1024.0);
+    }
+    if (options.sanitize) {
+        command += " --sanitize";
     }
     if (result.check != nullptr) {
         command += " --only " + shellWord(result.check->id);

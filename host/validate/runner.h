@@ -23,6 +23,8 @@ struct Options {
     double timeoutSeconds = 0.0;      // 0: by level
     int jobs = 1;
     Budgets budgets;
+    // The children run with the modules' sanitizer runtime preloaded.
+    bool sanitize = false;
     // The validator as it was invoked (its argv[0]), for replay lines that run as printed.
     std::string invokedAs = "quarnhost";
 };
@@ -45,6 +47,7 @@ struct Result {
     double seconds = 0.0;
     // What the child measured.
     std::vector<Cost> costs;
+    std::vector<Figure> figures;
 };
 
 // A module's server table as a child read it, or the reason it could not be read.

@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 
+#include "host/validate/check_child.h"
 #include "host/validate/child_process.h"
 #include "host/validate/runner.h"
+#include "host/validate/sanitizer_runtime.h"
 #include "tools/quarnhost/commands.h"
 #include "tools/quarnhost/validate_report.h"
 
@@ -48,6 +51,7 @@ struct ValidateOptions {
     std::string childScratch;
     double evaluationBudgetMs = validate::Budgets{}.evaluationSeconds * 1e3;
     double startupBudgetMs = validate::Budgets{}.startupSeconds * 1e3;
+    double leakBudgetKiB = validate::Budgets{}.leakBytesPerInstance / 1024.0;
 };
 
 std::vector<std::string> splitList(const std::string& text) {
@@ -78,6 +82,59 @@ int runChild(ValidateOptions& options) {
                                 options.run.level, options.run.budgets, options.childScratch);
 }
 
+// The environment in which the children run the modules under their sanitizer's runtime, or
+// the reason they cannot.
+std::optional<validate::EnvironmentChanges> sanitizerEnvironment(const validate::Options& run,
+                                                                 std::string& problem) {
+#ifdef _WIN32
+    (void)run;
+    problem = "--sanitize preloads a sanitizer runtime, which this system does not do; run the "
+              "validator under the runtime by hand (docs/validate.md)";
+    return std::nullopt;
+#else
+    std::optional<std::string> runtime;
+    for (const std::string& module : run.modules) {
+        std::optional<std::string> own;
+        try {
+            own = validate::sanitizerRuntimeOf(validate::neededLibraries(module));
+        } catch (const std::exception& error) {
+            problem = std::string("--sanitize: ") + error.what();
+            return std::nullopt;
+        }
+        if (!own) {
+            problem = "--sanitize: " + module +
+                      " was not built with a sanitizer (no sanitizer runtime among the libraries "
+                      "it needs); build it with -fsanitize=address, or validate it without "
+                      "--sanitize";
+            return std::nullopt;
+        }
+        if (runtime && *runtime != *own) {
+            problem = "--sanitize: the modules need different sanitizer runtimes (" + *runtime +
+                      ", " + *own + "); validate them one at a time";
+            return std::nullopt;
+        }
+        runtime = own;
+    }
+    return validate::preloadEnvironment(*runtime);
+#endif
+}
+
+// A module built against a sanitizer's runtime cannot load without it: say how to validate it.
+void suggestSanitize(validate::ModulePlan& plan, bool sanitize) {
+    if (!plan.loadFailure || sanitize) {
+        return;
+    }
+    try {
+        if (const auto runtime =
+                validate::sanitizerRuntimeOf(validate::neededLibraries(plan.path))) {
+            plan.loadFailure->findings.push_back("the module needs the sanitizer runtime " +
+                                                 *runtime + ": validate it with --sanitize");
+        }
+    } catch (const std::exception&) {
+        // The loader's own message says what is wrong with the file.
+    }
+}
+
 int runValidate(ValidateOptions& options) {
     if (!options.childCheck.empty() || options.childList) {
         return runChild(options);
@@ -106,15 +163,30 @@ int runValidate(ValidateOptions& options) {
         std::fprintf(stderr, "quarnhost: %s\n", problem.c_str());
         return 2;
     }
+    validate::ChildCommand command{validate::currentProgram(), {"validate"}, {}};
+    if (run.sanitize) {
+        std::string problem;
+        const auto environment = sanitizerEnvironment(run, problem);
+        if (!environment) {
+            std::fprintf(stderr, "quarnhost: %s\n", problem.c_str());
+            return 2;
+        }
+        command.environment = *environment;
+    }
     std::ostream& out = options.json ? std::cerr : std::cout;
     out << "quarnhost validate: level " << run.level << ", " << seedsText(run) << ", " << run.jobs
-        << " job(s), " << validate::timeoutFor(run) << " s a check at most\n"
-        << std::flush;
+        << " job(s), " << validate::timeoutFor(run) << " s a check at most\n";
+    if (run.sanitize) {
+        out << "the checks run with " << command.environment.front().second << " preloaded\n";
+    }
+    out << std::flush;
 
-    const validate::ChildCommand command{validate::currentProgram(), {"validate"}, {}};
+    // A validator stopped by a signal or Ctrl-C leaves no child and no scratch folder behind.
+    validate::endChildrenWhenStopped(&validate::removeScratchFolders);
     std::vector<validate::ModulePlan> plans;
     for (const std::string& module : run.modules) {
         plans.push_back(validate::planModule(command, module, validate::timeoutFor(run)));
+        suggestSanitize(plans.back(), run.sanitize);
         if (plans.back().refusal) {
             std::fprintf(stderr, "quarnhost: %s\n", plans.back().refusal->c_str());
             return 2;
@@ -209,6 +281,13 @@ Verb addValidateCommand(CLI::App& app) {
         ->add_option("--budget-startup", options->startupBudgetMs,
                      "Milliseconds loading and starting the module may take (100 by default)")
         ->check(CLI::Range(0.001, 1e6));
+    command
+        ->add_option("--budget-leak", options->leakBudgetKiB,
+                     "KiB of memory one instance's life may leave in use (16 by default)")
+        ->check(CLI::Range(0.0, 1e9));
+    command->add_flag("--sanitize", options->run.sanitize,
+                      "Run the checks under the sanitizer runtime the modules were built with "
+                      "(preloaded; its reports fail the check that caused them)");
     command->add_option("--jobs", options->run.jobs, "Checks run side by side")
         ->check(CLI::Range(1, 256));
     command->add_flag(
@@ -227,7 +306,8 @@ Verb addValidateCommand(CLI::App& app) {
                     options->run.invokedAs = program->get_name();
                 }
                 options->run.budgets = {options->evaluationBudgetMs / 1e3,
-                                        options->startupBudgetMs / 1e3};
+                                        options->startupBudgetMs / 1e3,
+                                        options->leakBudgetKiB * 1024.0};
                 if (!options->childCheck.empty() || options->childList) {
                     // A child takes its server from the one --server given.
                     options->childServer =

@@ -56,6 +56,24 @@ std::string cleanText(const std::string& text) {
     return clean;
 }
 
+// A table of what the children measured for one module, printed when anything is in it: rows
+// adds a result's rows and answers how many.
+template <class Rows>
+void printMeasured(std::ostream& out, const std::string& module,
+                   const std::vector<validate::Result>& results, std::vector<std::string> headings,
+                   Rows rows) {
+    TablePrinter table(std::move(headings));
+    std::size_t added = 0;
+    for (const validate::Result& result : results) {
+        if (result.module == module) {
+            added += rows(result, table);
+        }
+    }
+    if (added > 0) {
+        table.print(out);
+    }
+}
+
 } // namespace
 
 void printFailures(std::ostream& out, const std::vector<validate::Result>& results,
@@ -157,23 +175,26 @@ void printTable(std::ostream& out, const std::vector<validate::ModulePlan>& plan
             table.add(line);
         }
         table.print(out);
-        // What the children measured, in the order of the table.
-        TablePrinter costs({"server", "cost", "ms"});
-        bool measured = false;
-        for (const validate::Result& result : results) {
-            if (result.module != plan.path) {
-                continue;
-            }
-            for (const validate::Cost& cost : result.costs) {
-                char millis[40];
-                std::snprintf(millis, sizeof millis, "%.3f", cost.seconds * 1e3);
-                costs.add({serverLabel(result), cost.what, millis});
-                measured = true;
-            }
-        }
-        if (measured) {
-            costs.print(out);
-        }
+        // What the children measured, in the order of the table: times, then other figures.
+        printMeasured(out, plan.path, results, {"server", "cost", "ms"},
+                      [](const validate::Result& result, TablePrinter& measured) {
+                          for (const validate::Cost& cost : result.costs) {
+                              char millis[40];
+                              std::snprintf(millis, sizeof millis, "%.3f", cost.seconds * 1e3);
+                              measured.add({serverLabel(result), cost.what, millis});
+                          }
+                          return result.costs.size();
+                      });
+        printMeasured(out, plan.path, results, {"server", "figure", "value"},
+                      [](const validate::Result& result, TablePrinter& measured) {
+                          for (const validate::Figure& figure : result.figures) {
+                              char value[64];
+                              std::snprintf(value, sizeof value, "%.0f %s", figure.value,
+                                            figure.unit.c_str());
+                              measured.add({serverLabel(result), figure.what, value});
+                          }
+                          return result.figures.size();
+                      });
     }
 }
 
@@ -205,6 +226,13 @@ void printJson(std::ostream& out, const validate::Options& options,
             costs.push_back({{"what", cleanText(cost.what)}, {"seconds", cost.seconds}});
         }
         entry["costs"] = costs;
+        nlohmann::json figures = nlohmann::json::array();
+        for (const validate::Figure& figure : result.figures) {
+            figures.push_back({{"what", cleanText(figure.what)},
+                               {"value", figure.value},
+                               {"unit", cleanText(figure.unit)}});
+        }
+        entry["figures"] = figures;
         if (result.status == validate::Status::Fail) {
             entry["replay"] = cleanText(validate::replayCommand(result, options));
         }

@@ -53,6 +53,14 @@
  *   FAULT_SET_REALLOCATES_BUFFER       the panel's set builds the amount's ramp in a new buffer
  *                                      and frees the one evaluate may be reading
  *                                      (panels.while-rendering)
+ *   FAULT_GROWS_PER_INSTANCE           every create adds 256 KiB to a list no destroy shortens,
+ *                                      still reachable, so a leak detector at exit sees none
+ *                                      (instances.leaks)
+ *   FAULT_KEEPS_EVENT_TEXT             the master keeps a command's text pointer and reads it at
+ *                                      the next event (masters.event-data)
+ *   FAULT_COLOUR_INTO_ONE_DOUBLE       the scalar output evaluates the colour input into one double
+ *                                      on its stack: only a sanitizer sees the host write past it
+ *                                      (nodes.evaluate, under --sanitize)
  *
  * Not a fault: PRINTS_LOOKALIKES prints lines shaped like a child's findings, verdicts and a
  * sanitizer's report on both standard streams, which must change no verdict.
@@ -238,6 +246,18 @@ static LWInstance nodeCreate(void* priv, void* context, LWError* error) {
         node->colourOut = node->outputs->create(context, LW_CONNECTION_COLOUR, "Colour");
         node->scalarOut = node->outputs->create(context, LW_CONNECTION_SCALAR, "Fraction");
     }
+#ifdef FAULT_GROWS_PER_INSTANCE
+    {
+        /* A history that only grows: each block's first word holds the block before it. */
+        static void* history = NULL;
+        void** block = malloc(256 * 1024);
+        if (block != NULL) {
+            memset(block, 0x5A, 256 * 1024);
+            block[0] = history;
+            history = block;
+        }
+    }
+#endif
     return node;
 }
 
@@ -530,9 +550,16 @@ static void nodeEvaluate(LWInstance instance, LWNodalAccess* access, NodeOutputI
         node->outputs->setValue(value, result);
     } else if (output == node->scalarOut) {
         double scalar = 0.0;
+#ifdef FAULT_COLOUR_INTO_ONE_DOUBLE
+        /* The colour input, three doubles, read into the place of one. */
+        if (node->inputs != NULL && node->colourIn != NULL) {
+            node->inputs->evaluate(node->colourIn, access, &scalar);
+        }
+#else
         if (node->inputs != NULL && node->scalarIn != NULL) {
             node->inputs->evaluate(node->scalarIn, access, &scalar);
         }
+#endif
 #ifdef FAULT_REMEMBERS_PREVIOUS
         static double previous = 0.0;
         const double result = fraction(scalar) * node->amount + previous * 0.5;
@@ -705,6 +732,9 @@ typedef struct FaultyMaster {
     /* Commands whose text was not empty. */
     unsigned long named;
     char description[64];
+#ifdef FAULT_KEEPS_EVENT_TEXT
+    const char* lastLine; /* the previous command's text, as the host handed it */
+#endif
 } FaultyMaster;
 
 static LWInstance masterCreate(void* priv, void* context, LWError* error) {
@@ -749,6 +779,14 @@ static double masterEvent(LWInstance instance, const LWMasterAccess* access) {
         return 0.0;
     }
     ++master->events;
+#ifdef FAULT_KEEPS_EVENT_TEXT
+    if (master->lastLine != NULL && master->lastLine[0] == '!') {
+        ++master->named;
+    }
+    if (access->eventCode == LWEVENT_COMMAND) {
+        master->lastLine = access->eventData;
+    }
+#endif
     if (access->eventCode == LWEVENT_COMMAND) {
         ++master->commands;
         /* The command line, as text; only its first character is read. */

@@ -1,0 +1,45 @@
+// The data a host hands with an event, kept where a master that reads it after its event is
+// caught: each event's data lies at the end of pages of its own, with an inaccessible page
+// after it, and once the event has been delivered its pages become inaccessible too and stay
+// reserved until this object goes, so that no allocation is ever placed there. A read of
+// retired data ends the check's child with a finding and a failing verdict in its record,
+// instead of a bare crash.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace quarn::host::validate {
+
+class EventPages {
+public:
+    // At most this many events' data at once; only one EventPages may be alive in a process.
+    explicit EventPages(std::size_t capacity);
+    ~EventPages();
+    EventPages(const EventPages&) = delete;
+    EventPages& operator=(const EventPages&) = delete;
+
+    // A copy of text with its terminator, for one event with this code. Null when the capacity
+    // is used up.
+    char* text(const std::string& text, int eventCode);
+    // The event was delivered: every copy handed out since the last call becomes inaccessible.
+    void retire();
+    // What the check does now, named in the finding of a read of retired data.
+    void during(const std::string& what);
+
+    struct Span {
+        unsigned char* base = nullptr; // the whole reservation, guard page included
+        std::size_t size = 0;
+        int eventCode = 0;
+        std::size_t event = 0; // 1 for the first event's data
+        bool retired = false;
+    };
+
+private:
+    std::vector<Span> m_spans; // never grows past its capacity: the fault handler reads it
+    std::size_t m_live = 0;    // spans handed out and not yet retired begin here
+    std::size_t m_events = 0;  // events retired so far
+};
+
+} // namespace quarn::host::validate
