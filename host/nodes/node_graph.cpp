@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <set>
 
 #include "host/core/loader.h"
@@ -16,16 +17,18 @@ void* idOf(const Node& node) {
     return const_cast<void*>(static_cast<const void*>(&node));
 }
 
-// Takes the object at address out of the list that owns it; null when it is not there.
+// Takes the object at address out of the list that owns it; null when it is not there. The
+// search runs from the end: clearing a graph takes its nodes from the back, and the newest
+// objects are the likeliest to go, so a graph of many nodes is cleared in linear time.
 template <class T>
 std::unique_ptr<T> takeOut(std::vector<std::unique_ptr<T>>& list, const void* address) {
-    auto found = std::find_if(list.begin(), list.end(),
+    auto found = std::find_if(list.rbegin(), list.rend(),
                               [address](const auto& held) { return held.get() == address; });
-    if (found == list.end()) {
+    if (found == list.rend()) {
         return nullptr;
     }
     std::unique_ptr<T> taken = std::move(*found);
-    list.erase(found);
+    list.erase(std::next(found).base());
     return taken;
 }
 
