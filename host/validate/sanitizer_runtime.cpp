@@ -107,8 +107,10 @@ std::vector<std::string> neededIn(const std::string& bytes, const std::string& p
             if (entry.value >= names.size) {
                 damaged(path, "a needed library's name");
             }
-            const char* name = bytes.data() + names.offset + entry.value;
-            needed.emplace_back(name, ::strnlen(name, names.size - entry.value));
+            // Both lie within the file, checked above, so they fit a size_t on every build.
+            const char* name = bytes.data() + static_cast<std::size_t>(names.offset + entry.value);
+            needed.emplace_back(
+                name, ::strnlen(name, static_cast<std::size_t>(names.size - entry.value)));
         }
     }
     return needed;
