@@ -336,24 +336,35 @@ void whileRendering(CheckRun& check) {
     check.step("every output on one thread under each saved setting");
     const bool judgeNumbers = numbersOnOneThread(check, node, *instance, saves);
 
+    if (node.outputs().empty()) {
+        node.cleanup();
+        throw NotApplicable("the node has no outputs to evaluate");
+    }
     RaceFindings findings;
-    // Each thread evaluates a fixed number of spots; the interface thread changes the node for
-    // as long as any of them evaluates, up to a bound, and never waits for them: on a busy
-    // machine, waiting for a thread that is not running costs more than the whole check.
-    const int spotsPerThread = check.scaled(40, 400);
-    std::atomic<int> running{threads};
+    // Every change is made while a render thread is inside an evaluation, so that a change that
+    // frees or tears what evaluate reads meets a reader each time, however the machine schedules
+    // the threads; on a busy machine, a thread left to run its own course may have finished
+    // before the interface thread runs at all. The threads evaluate until the changes are done,
+    // and a fixed number of spots at least.
+    const int leastSpotsPerThread = check.scaled(40, 400);
+    const int changesToMake = check.scaled(200, 4000);
+    std::atomic<int> evaluating{0};
+    std::atomic<bool> changesDone{false};
+    std::atomic<long> spots{0};
     StartingGate start(threads + 1);
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] {
             Random own(check.seed() + static_cast<std::uint64_t>(t) + 1);
             start.arriveAndWait();
-            for (int s = 0; s < spotsPerThread; ++s) {
+            for (int s = 0; s < leastSpotsPerThread || !changesDone.load(); ++s) {
                 Spot spot = randomSpot(own, t);
                 SampleContext context;
                 LWNodalAccess access = accessFor(spot, context);
                 for (const auto& output : node.outputs()) {
+                    ++evaluating;
                     const Probe result = probe(node, *output, access);
+                    --evaluating;
                     if (result.guardBroken) {
                         findings.note("output '" + output->name() +
                                       "' wrote past the host's value slot while the panel "
@@ -364,14 +375,16 @@ void whileRendering(CheckRun& check) {
                                       "changed the node (torn or freed state?)");
                     }
                 }
+                ++spots;
             }
-            --running;
         });
     }
     start.arriveAndWait();
-    const int mostChanges = check.scaled(200, 4000);
     int changes = 0;
-    for (; changes < mostChanges && running.load() > 0; ++changes) {
+    for (; changes < changesToMake; ++changes) {
+        while (evaluating.load() == 0) {
+            std::this_thread::yield();
+        }
         if (!saves.empty() && random.chance(0.2)) {
             const io::Bytes& save = random.pick(saves);
             check.step("saved settings loaded while rendering");
@@ -389,12 +402,13 @@ void whileRendering(CheckRun& check) {
             }
         }
     }
+    changesDone = true;
     for (std::thread& worker : workers) {
         worker.join();
     }
     node.cleanup();
-    check.step(std::to_string(threads * spotsPerThread) + " spots evaluated beside " +
-               std::to_string(changes) + " changes");
+    check.step(std::to_string(spots.load()) + " spots evaluated beside " + std::to_string(changes) +
+               " changes");
     findings.report(check);
     open.close();
     instance.reset();
