@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -78,8 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
 #if !defined(_WIN32)
 // A library of the other width is refused before the system loader sees it, saying both widths.
 TEST(Loader, RefusesALibraryOfTheOtherWidth) {
-    std::ifstream in(flavourModules().front(), std::ios::binary);
-    std::vector<unsigned char> bytes(std::istreambuf_iterator<char>(in), {});
+    std::ifstream in(flavourModules().front(), std::ios::binary | std::ios::ate);
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     ASSERT_GT(bytes.size(), 64u);
     EXPECT_EQ(host::libraryFault(bytes.data(), bytes.size()), "");
     const bool wide = sizeof(void*) > 4;
