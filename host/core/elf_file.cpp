@@ -121,6 +121,16 @@ std::optional<Section> sectionOf(Bytes& bytes, std::uint64_t offset) {
     return Section{raw->type, raw->offset, raw->size, raw->link};
 }
 
+// Where entry index of a table lies: nothing past the table's count or outside the file, so
+// that an offset near the top of the range never wraps round into the file.
+std::optional<std::uint64_t> entryAt(const Bytes& bytes, std::uint64_t tableAt, std::uint64_t count,
+                                     std::uint64_t entrySize, std::uint64_t index) {
+    if (index >= count || !fits(tableAt, (index + 1) * entrySize, bytes.size())) {
+        return std::nullopt;
+    }
+    return tableAt + index * entrySize;
+}
+
 Section needSection(Bytes& bytes, const Header& header, std::uint64_t index, const char* what) {
     const std::optional<Section> section = readSection(bytes, header, index);
     if (!section) {
@@ -238,25 +248,23 @@ std::optional<Header> readHeader(Bytes& bytes, unsigned char fileClass) {
 }
 
 std::optional<Segment> readSegment(Bytes& bytes, const Header& header, std::uint64_t index) {
-    const std::uint64_t size = segmentEntrySize(header.fileClass);
-    if (index >= header.segmentCount ||
-        !fits(header.segmentsAt, (index + 1) * size, bytes.size())) {
+    const auto at = entryAt(bytes, header.segmentsAt, header.segmentCount,
+                            segmentEntrySize(header.fileClass), index);
+    if (!at) {
         return std::nullopt;
     }
-    const std::uint64_t at = header.segmentsAt + index * size;
-    return header.fileClass == class64 ? segmentOf<SegmentEntry64>(bytes, at)
-                                       : segmentOf<SegmentEntry32>(bytes, at);
+    return header.fileClass == class64 ? segmentOf<SegmentEntry64>(bytes, *at)
+                                       : segmentOf<SegmentEntry32>(bytes, *at);
 }
 
 std::optional<Section> readSection(Bytes& bytes, const Header& header, std::uint64_t index) {
-    const std::uint64_t size = sectionEntrySize(header.fileClass);
-    if (index >= header.sectionCount ||
-        !fits(header.sectionsAt, (index + 1) * size, bytes.size())) {
+    const auto at = entryAt(bytes, header.sectionsAt, header.sectionCount,
+                            sectionEntrySize(header.fileClass), index);
+    if (!at) {
         return std::nullopt;
     }
-    const std::uint64_t at = header.sectionsAt + index * size;
-    return header.fileClass == class64 ? sectionOf<Layout64>(bytes, at)
-                                       : sectionOf<Layout32>(bytes, at);
+    return header.fileClass == class64 ? sectionOf<Layout64>(bytes, *at)
+                                       : sectionOf<Layout32>(bytes, *at);
 }
 
 std::vector<std::string> neededLibraries(Bytes& bytes, const Header& header) {
