@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quarn::host {
@@ -13,6 +14,10 @@ std::vector<std::string> split(const std::string& text, char separator);
 std::string trim(const std::string& text);
 // "A, B, C", or "none".
 std::string joinNames(const std::vector<std::string>& names);
+
+inline bool contains(const std::string& text, std::string_view part) {
+    return text.find(part) != std::string::npos;
+}
 
 // True when the whole text is one number of the type.
 template <class Number>

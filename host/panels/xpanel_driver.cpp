@@ -1,4 +1,6 @@
 #include "host/panels/xpanel_driver.h"
+
+#include "host/core/text_values.h"
 #include "host/io/value_text.h"
 
 #include <cmath>
@@ -15,10 +17,6 @@ std::string number(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
     return text;
-}
-
-bool contains(const std::string& text, const char* part) {
-    return text.find(part) != std::string::npos;
 }
 
 // A number as the control class shows it.

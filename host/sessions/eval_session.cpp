@@ -56,7 +56,7 @@ ConnectorValue parseConnectorValue(ConnectionType type, const std::string& text)
 }
 
 EvalSession::EvalSession(Host& host, const LoadedModule& module, const std::string& server)
-    : m_host(host) {
+    : m_host(host), m_module(module), m_server(server) {
     m_spot.illuminate = sceneIllumination();
     if (module.find(LW_NODE_HANDLER_CLASS, server) == nullptr) {
         throw RequestError("module '" + module.path() + "' " +

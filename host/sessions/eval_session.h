@@ -50,11 +50,16 @@ public:
     void repeat(int rounds) { m_rounds = rounds; }
 
     ModuleNode& node() const { return *m_node; }
+    Host& host() const { return m_host; }
+    const LoadedModule& module() const { return m_module; }
+    const std::string& server() const { return m_server; }
 
 private:
     std::vector<NodeOutput*> selectOutputs(const std::vector<std::string>& names) const;
 
     Host& m_host;
+    const LoadedModule& m_module;
+    std::string m_server;
     ModuleNode* m_node = nullptr;
     bool m_tracing = false;
     std::vector<std::string> m_calls;

@@ -9,11 +9,6 @@ namespace quarn::host {
 
 namespace {
 
-bool endsWith(const std::string& text, const std::string& suffix) {
-    return text.size() > suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 // The local records of handler classes start with the instance table; what follows differs
 // by class and stays null here, as the activations leave null tables alone.
 struct GenericHandlerRecord {
@@ -90,7 +85,8 @@ private:
 const ServerInfo& PanelSubject::interfaceServer(const LoadedModule& module,
                                                 const std::string& server) {
     for (const ServerInfo& record : module.servers()) {
-        if (record.name == server && endsWith(record.hostClass, "Interface")) {
+        if (record.name == server && record.hostClass != "Interface" &&
+            record.hostClass.ends_with("Interface")) {
             return record;
         }
     }

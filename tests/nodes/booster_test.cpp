@@ -25,9 +25,6 @@
 namespace quarn::test {
 namespace {
 
-using Numbers = std::vector<double>;
-using Names = std::vector<std::string>;
-
 constexpr double inf = std::numeric_limits<double>::infinity();
 
 const Numbers material{0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 0.15, 0.25, 0.35, 0.2};

@@ -18,9 +18,6 @@
 namespace quarn::test {
 namespace {
 
-using Names = std::vector<std::string>;
-using Numbers = std::vector<double>;
-
 constexpr const char* cacheServer = "QuarnCache";
 constexpr unsigned int passThroughControl = 0x9000;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();

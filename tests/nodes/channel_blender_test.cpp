@@ -28,8 +28,6 @@ protected:
     host::ModuleNode* blender = nullptr;
 };
 
-using Numbers = std::vector<double>;
-
 TEST_P(ChannelBlenderTest, ListsItsConnectorsInOrderAndTakesItsColour) {
     std::vector<std::string> inputs;
     for (const auto& input : blender->inputs()) {

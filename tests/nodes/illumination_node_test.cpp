@@ -15,9 +15,6 @@
 namespace quarn::test {
 namespace {
 
-using Names = std::vector<std::string>;
-using Numbers = std::vector<double>;
-
 constexpr const char* lambertServer = "QuarnSingleLambertNode";
 constexpr unsigned int lightControl = 0x9000;
 

@@ -19,9 +19,6 @@
 namespace quarn::test {
 namespace {
 
-using Names = std::vector<std::string>;
-using Numbers = std::vector<double>;
-
 constexpr const char* spotInfoServer = "QuarnExSpotInfo";
 constexpr const char* timeInfoServer = "QuarnTimeInfo";
 

@@ -23,9 +23,6 @@
 namespace quarn::test {
 namespace {
 
-using Numbers = std::vector<double>;
-using Names = std::vector<std::string>;
-
 constexpr const char* blenderServer = "MaterialBlender";
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();

@@ -12,8 +12,6 @@
 namespace quarn::test {
 namespace {
 
-using Numbers = std::vector<double>;
-
 Numbers numbers(const host::EvaluationSlot& slot) {
     return host::numbersOf(slot.value);
 }

@@ -24,7 +24,6 @@ namespace {
 
 using host::io::Bytes;
 using host::io::Form;
-using Numbers = std::vector<double>;
 
 constexpr const char* correctorServer = "SimpleColourCorrector";
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();

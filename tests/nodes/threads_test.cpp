@@ -18,8 +18,6 @@
 namespace quarn::test {
 namespace {
 
-using Numbers = std::vector<double>;
-
 constexpr int threads = 4;
 constexpr int rounds = 300;
 

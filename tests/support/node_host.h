@@ -15,6 +15,10 @@
 
 namespace quarn::test {
 
+// Connector and output names, and the numbers of a value, as the node tests list them.
+using Names = std::vector<std::string>;
+using Numbers = std::vector<double>;
+
 // An item ID with the given low 32 bits and, where IDs are wider, bits above them as the host's
 // scene hands out, so that anything keeping only the low 32 bits of an ID shows.
 LWItemID wideItemID(std::uint32_t low);

@@ -9,11 +9,11 @@
 
 #include "host/core/server_names.h"
 #include "host/scene/scene_writer.h"
+#include "host/sessions/control_settings.h"
 #include "host/sessions/server_description.h"
 #include "tools/quarnhost/commands.h"
 #include "tools/quarnhost/describe_report.h"
 #include "tools/quarnhost/messages.h"
-#include "tools/quarnhost/settings_map.h"
 #include "tools/quarnhost/usage_error.h"
 
 namespace quarn::tool {
@@ -48,7 +48,8 @@ int runDescribe(const DescribeOptions& options) {
         }
         description = host::describeServer(host, *module, options.server);
         if (options.settings && !options.json && description.panel) {
-            settingsComments = commentsOf(controlSettings(host, *module, options.server));
+            settingsComments =
+                host::commentsOf(host::controlSettings(host, *module, options.server));
         }
     } catch (const host::RequestError& error) {
         std::fprintf(stderr, "quarnhost: %s\n", error.what());

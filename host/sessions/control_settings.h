@@ -9,7 +9,7 @@
 
 #include "host/run/host.h"
 
-namespace quarn::tool {
+namespace quarn::host {
 
 struct ControlSetting {
     std::string label;
@@ -19,10 +19,10 @@ struct ControlSetting {
 };
 
 // One entry per panel control of the node server that holds a value.
-std::vector<ControlSetting> controlSettings(host::Host& host, const host::LoadedModule& module,
+std::vector<ControlSetting> controlSettings(Host& host, const LoadedModule& module,
                                             const std::string& server);
 
 // The same as comment lines for a scene file ("# Boost: Colour/Base, ...").
 std::string commentsOf(const std::vector<ControlSetting>& settings);
 
-} // namespace quarn::tool
+} // namespace quarn::host

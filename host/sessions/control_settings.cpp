@@ -1,4 +1,4 @@
-#include "tools/quarnhost/settings_map.h"
+#include "host/sessions/control_settings.h"
 
 #include <algorithm>
 #include <map>
@@ -10,22 +10,22 @@
 #include "host/panels/xpanel_driver.h"
 #include "host/sessions/eval_session.h"
 #include "host/sessions/panel_subject.h"
+#include "host/sessions/panel_values.h"
 #include "host/sessions/server_description.h"
-#include "tools/quarnhost/panel_values.h"
 
-namespace quarn::tool {
+namespace quarn::host {
 
 namespace {
 
 // Every leaf of a saved node by its path, with the values it holds; a repeated path gets its
 // count after a '#'.
-std::map<std::string, std::string> leafValues(const host::io::Bytes& saved) {
+std::map<std::string, std::string> leafValues(const io::Bytes& saved) {
     std::map<std::string, std::string> leaves;
     std::map<std::string, int> seen;
-    auto reader = host::io::openReader(saved);
+    auto reader = io::openReader(saved);
     std::vector<std::string> names;
     for (;;) {
-        const std::optional<host::io::BlockInfo> block = reader->nextBlock();
+        const std::optional<io::BlockInfo> block = reader->nextBlock();
         if (!block) {
             if (names.empty()) {
                 return leaves;
@@ -49,11 +49,7 @@ std::map<std::string, std::string> leafValues(const host::io::Bytes& saved) {
     }
 }
 
-bool contains(const std::string& text, const char* part) {
-    return text.find(part) != std::string::npos;
-}
-
-std::string storedUnit(const host::XPanelDriver& driver, const host::XPanelControlRecord& control) {
+std::string storedUnit(const XPanelDriver& driver, const XPanelControlRecord& control) {
     const std::string kind = control.controlClass + " " + control.dataType;
     if (contains(kind, "percent")) {
         return "a fraction: 100 % is 1";
@@ -66,7 +62,7 @@ std::string storedUnit(const host::XPanelDriver& driver, const host::XPanelContr
     }
     const std::vector<std::string> entries = driver.entries(control.id);
     if (!entries.empty()) {
-        return "the entry's number from 0: " + host::joinNames(entries);
+        return "the entry's number from 0: " + joinNames(entries);
     }
     if (contains(kind, "3") || contains(kind, "color")) {
         return "three numbers as shown";
@@ -75,9 +71,8 @@ std::string storedUnit(const host::XPanelDriver& driver, const host::XPanelContr
 }
 
 // A value the control does not hold now, of its own kind.
-host::ControlValue otherValue(const host::XPanelDriver& driver,
-                              const host::XPanelControlRecord& control) {
-    const host::ControlValue now = driver.shown(control.id);
+ControlValue otherValue(const XPanelDriver& driver, const XPanelControlRecord& control) {
+    const ControlValue now = driver.shown(control.id);
     if (const int* integer = std::get_if<int>(&now)) {
         const std::size_t entries = driver.entries(control.id).size();
         if (contains(control.controlClass, "Boolean")) {
@@ -85,7 +80,7 @@ host::ControlValue otherValue(const host::XPanelDriver& driver,
         }
         return entries > 1 ? (*integer + 1) % static_cast<int>(entries) : *integer + 1;
     }
-    const bool triple = control.layout() == host::ValueLayout::Triple ||
+    const bool triple = control.layout() == ValueLayout::Triple ||
                         contains(control.dataType, "3") || contains(control.dataType, "color");
     // Numbers exact in binary, and none a default is likely to be.
     if (triple) {
@@ -94,14 +89,14 @@ host::ControlValue otherValue(const host::XPanelDriver& driver,
     return 0.3125;
 }
 
-ControlSetting learn(host::Host& host, const host::LoadedModule& module, const std::string& server,
+ControlSetting learn(Host& host, const LoadedModule& module, const std::string& server,
                      std::size_t index) {
-    host::EvalSession session(host, module, server);
-    host::ModuleNode& node = session.node();
-    const std::map<std::string, std::string> before = leafValues(host::saveForScene(node));
-    const host::PanelSubject subject(host, module, server, node.instance());
-    host::XPanelDriver driver(host.xpanels(), subject.panel());
-    const host::XPanelControlRecord control = driver.panel().controls[index];
+    EvalSession session(host, module, server);
+    ModuleNode& node = session.node();
+    const std::map<std::string, std::string> before = leafValues(saveForScene(node));
+    const PanelSubject subject(host, module, server, node.instance());
+    XPanelDriver driver(host.xpanels(), subject.panel());
+    const XPanelControlRecord control = driver.panel().controls[index];
     ControlSetting setting{control.label, {}, storedUnit(driver, control), {}};
     if (std::holds_alternative<std::monostate>(driver.shown(control.id))) {
         const std::vector<std::string> inputs = inputsThatShow(host, node, driver, control.id);
@@ -109,8 +104,8 @@ ControlSetting learn(host::Host& host, const host::LoadedModule& module, const s
             return setting;
         }
         setting.needsInput = inputs.front();
-        host::ConstantNode& source =
-            host.nodes().createConstant(host::ConnectorValue(node.input(inputs.front())->type()));
+        ConstantNode& source =
+            host.nodes().createConstant(ConnectorValue(node.input(inputs.front())->type()));
         host.nodes().connect(source.valueOutput(), *node.input(inputs.front()));
     }
     try {
@@ -118,7 +113,7 @@ ControlSetting learn(host::Host& host, const host::LoadedModule& module, const s
     } catch (const std::invalid_argument&) {
         return setting;
     }
-    for (const auto& [path, values] : leafValues(host::saveForScene(node))) {
+    for (const auto& [path, values] : leafValues(saveForScene(node))) {
         const auto old = before.find(path);
         if (old == before.end() || old->second != values) {
             setting.paths.push_back(path);
@@ -136,18 +131,18 @@ ControlSetting learn(host::Host& host, const host::LoadedModule& module, const s
 
 } // namespace
 
-std::vector<ControlSetting> controlSettings(host::Host& host, const host::LoadedModule& module,
+std::vector<ControlSetting> controlSettings(Host& host, const LoadedModule& module,
                                             const std::string& server) {
     std::vector<std::size_t> holdingValues;
     {
-        host::EvalSession session(host, module, server);
-        const host::PanelSubject subject(host, module, server, session.node().instance());
-        const std::vector<host::XPanelControlRecord>& controls =
-            host::XPanelDriver(host.xpanels(), subject.panel()).panel().controls;
+        EvalSession session(host, module, server);
+        const PanelSubject subject(host, module, server, session.node().instance());
+        const std::vector<XPanelControlRecord>& controls =
+            XPanelDriver(host.xpanels(), subject.panel()).panel().controls;
         for (std::size_t index = 0; index < controls.size(); ++index) {
-            const host::ValueLayout layout = controls[index].layout();
-            if (!controls[index].label.empty() && layout != host::ValueLayout::None &&
-                layout != host::ValueLayout::Text) {
+            const ValueLayout layout = controls[index].layout();
+            if (!controls[index].label.empty() && layout != ValueLayout::None &&
+                layout != ValueLayout::Text) {
                 holdingValues.push_back(index);
             }
         }
@@ -166,10 +161,10 @@ std::string commentsOf(const std::vector<ControlSetting>& settings) {
     }
     std::string text = "# Panel control: the block it is saved under, and how the value is kept\n";
     for (const ControlSetting& setting : settings) {
-        text += "#   " + setting.label + ": " +
-                (setting.paths.empty() ? std::string("(no block found)")
-                                       : host::joinNames(setting.paths)) +
-                ", as " + setting.storedUnit;
+        text +=
+            "#   " + setting.label + ": " +
+            (setting.paths.empty() ? std::string("(no block found)") : joinNames(setting.paths)) +
+            ", as " + setting.storedUnit;
         if (!setting.needsInput.empty()) {
             text += "; it has a value only while '" + setting.needsInput + "' is connected";
         }
@@ -178,4 +173,4 @@ std::string commentsOf(const std::vector<ControlSetting>& settings) {
     return text;
 }
 
-} // namespace quarn::tool
+} // namespace quarn::host

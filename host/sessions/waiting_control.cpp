@@ -5,31 +5,30 @@
 
 #include "host/core/text_values.h"
 #include "host/nodes/node_graph.h"
-#include "tools/quarnhost/panel_values.h"
+#include "host/sessions/panel_values.h"
 
-namespace quarn::tool {
+namespace quarn::host {
 
 namespace {
 
-bool showsValue(const host::XPanelDriver& driver, unsigned int control) {
+bool showsValue(const XPanelDriver& driver, unsigned int control) {
     return !std::holds_alternative<std::monostate>(driver.shown(control));
 }
 
 } // namespace
 
-std::vector<std::string> inputsThatShow(host::Host& host, host::ModuleNode& node,
-                                        const host::XPanelDriver& driver, unsigned int control) {
-    std::vector<host::NodeInput*> open;
+std::vector<std::string> inputsThatShow(Host& host, ModuleNode& node, const XPanelDriver& driver,
+                                        unsigned int control) {
+    std::vector<NodeInput*> open;
     for (const auto& input : node.inputs()) {
-        if (!input->connected() && host::isKnownConnectionType(input->type()) &&
+        if (!input->connected() && isKnownConnectionType(input->type()) &&
             input->type() != LW_CONNECTION_FUNCTION) {
             open.push_back(input.get());
         }
     }
     std::vector<std::string> names;
-    for (host::NodeInput* input : open) {
-        host::ConstantNode& probe =
-            host.nodes().createConstant(host::ConnectorValue(input->type()));
+    for (NodeInput* input : open) {
+        ConstantNode& probe = host.nodes().createConstant(ConnectorValue(input->type()));
         host.nodes().connect(probe.valueOutput(), *input);
         if (showsValue(driver, control)) {
             names.push_back(input->name());
@@ -39,7 +38,7 @@ std::vector<std::string> inputsThatShow(host::Host& host, host::ModuleNode& node
     return names;
 }
 
-void setPanelValueOfNode(host::Host& host, host::ModuleNode& node, host::XPanelDriver& driver,
+void setPanelValueOfNode(Host& host, ModuleNode& node, XPanelDriver& driver,
                          const std::string& assignment) {
     try {
         setPanelValue(driver, assignment);
@@ -50,13 +49,13 @@ void setPanelValueOfNode(host::Host& host, host::ModuleNode& node, host::XPanelD
         }
         const std::string label = driver.control(waiting.control()).label;
         if (inputs.empty()) {
-            throw UsageError("panel control '" + label +
-                             "' takes no value now, whichever input is connected");
+            throw RequestError("panel control '" + label +
+                               "' takes no value now, whichever input is connected");
         }
-        throw UsageError("panel control '" + label + "' takes a value only while " +
-                         (inputs.size() == 1 ? "its input " : "one of its inputs ") +
-                         host::joinNames(inputs) + " is connected: give it with --input");
+        throw RequestError("panel control '" + label + "' takes a value only while " +
+                           (inputs.size() == 1 ? "its input " : "one of its inputs ") +
+                           joinNames(inputs) + " is connected: give it with --input");
     }
 }
 
-} // namespace quarn::tool
+} // namespace quarn::host

@@ -1,4 +1,4 @@
-#include "tools/quarnhost/panel_values.h"
+#include "host/sessions/panel_values.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,20 +9,10 @@
 
 #include "host/core/closest_name.h"
 #include "host/core/text_values.h"
-#include "tools/quarnhost/usage_error.h"
 
-namespace quarn::tool {
+namespace quarn::host {
 
 namespace {
-
-bool endsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-bool contains(const std::string& text, const char* part) {
-    return text.find(part) != std::string::npos;
-}
 
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -30,15 +20,15 @@ std::string lower(std::string text) {
     return text;
 }
 
-[[noreturn]] void refuse(const host::XPanelControlRecord& control, const std::string& text,
+[[noreturn]] void refuse(const XPanelControlRecord& control, const std::string& text,
                          const std::string& takes) {
-    throw UsageError("panel control '" + control.label + "': '" + text + "' is not " + takes);
+    throw RequestError("panel control '" + control.label + "': '" + text + "' is not " + takes);
 }
 
 // The unit a control shows its numbers in, which is the unit a bare number is typed in.
 enum class ShownUnit { Plain, Percent, Degrees };
 
-ShownUnit shownUnit(const host::XPanelControlRecord& control) {
+ShownUnit shownUnit(const XPanelControlRecord& control) {
     const auto names = [&](const char* unit) {
         return contains(control.controlClass, unit) || contains(control.dataType, unit);
     };
@@ -49,17 +39,17 @@ ShownUnit shownUnit(const host::XPanelControlRecord& control) {
 
 // One number as the panel shows it: bare in the control's shown unit (percent, degrees or
 // plain); "50%", "90deg" and "1.5rad" mean what they say whatever the control shows.
-double readNumber(const host::XPanelControlRecord& control, const std::string& given) {
-    std::string text = host::trim(given);
+double readNumber(const XPanelControlRecord& control, const std::string& given) {
+    std::string text = trim(given);
     const std::string lowered = lower(text);
     double scale = 1.0;
-    if (endsWith(text, "%")) {
+    if (text.ends_with("%")) {
         text.resize(text.size() - 1);
         scale = 0.01;
-    } else if (endsWith(lowered, "deg")) {
+    } else if (lowered.ends_with("deg")) {
         text.resize(text.size() - 3);
         scale = std::numbers::pi / 180.0;
-    } else if (endsWith(lowered, "rad")) {
+    } else if (lowered.ends_with("rad")) {
         text.resize(text.size() - 3);
     } else if (shownUnit(control) == ShownUnit::Percent) {
         scale = 0.01;
@@ -67,7 +57,7 @@ double readNumber(const host::XPanelControlRecord& control, const std::string& g
         scale = std::numbers::pi / 180.0;
     }
     double number = 0.0;
-    if (!host::readWhole(host::trim(text), number) || !std::isfinite(number)) {
+    if (!readWhole(trim(text), number) || !std::isfinite(number)) {
         const ShownUnit unit = shownUnit(control);
         refuse(control, given,
                unit == ShownUnit::Percent   ? "a finite number in percent (or with % deg rad)"
@@ -77,29 +67,28 @@ double readNumber(const host::XPanelControlRecord& control, const std::string& g
     return number * scale;
 }
 
-int readInteger(const host::XPanelControlRecord& control, const std::string& text,
+int readInteger(const XPanelControlRecord& control, const std::string& text,
                 const std::string& takes) {
     int number = 0;
-    if (!host::readWhole(host::trim(text), number)) {
+    if (!readWhole(trim(text), number)) {
         refuse(control, text, takes);
     }
     return number;
 }
 
-bool isTriple(const host::XPanelControlRecord& control) {
-    return control.layout() == host::ValueLayout::Triple || contains(control.dataType, "3") ||
+bool isTriple(const XPanelControlRecord& control) {
+    return control.layout() == ValueLayout::Triple || contains(control.dataType, "3") ||
            contains(control.controlClass, "color");
 }
 
 } // namespace
 
-host::ControlValue parsePanelValue(const host::XPanelDriver& driver,
-                                   const host::XPanelControlRecord& control,
-                                   const std::string& text) {
+ControlValue parsePanelValue(const XPanelDriver& driver, const XPanelControlRecord& control,
+                             const std::string& text) {
     switch (control.layout()) {
-    case host::ValueLayout::Integer: {
+    case ValueLayout::Integer: {
         if (contains(control.controlClass, "Boolean")) {
-            const std::string wanted = lower(host::trim(text));
+            const std::string wanted = lower(trim(text));
             if (wanted == "on" || wanted == "1") {
                 return 1;
             }
@@ -110,72 +99,71 @@ host::ControlValue parsePanelValue(const host::XPanelDriver& driver,
         }
         const std::vector<std::string> entries = driver.entries(control.id);
         if (!entries.empty()) {
-            const std::string wanted = lower(host::trim(text));
+            const std::string wanted = lower(trim(text));
             for (std::size_t i = 0; i < entries.size(); ++i) {
                 if (lower(entries[i]) == wanted) {
                     return static_cast<int>(i);
                 }
             }
             const int index =
-                readInteger(control, text, "one of its entries: " + host::joinNames(entries));
+                readInteger(control, text, "one of its entries: " + joinNames(entries));
             if (index < 0 || static_cast<std::size_t>(index) >= entries.size()) {
-                refuse(control, text, "one of its entries: " + host::joinNames(entries));
+                refuse(control, text, "one of its entries: " + joinNames(entries));
             }
             return index;
         }
         return readInteger(control, text, "an integer");
     }
-    case host::ValueLayout::Number:
+    case ValueLayout::Number:
         return readNumber(control, text);
-    case host::ValueLayout::Triple:
-    case host::ValueLayout::Parameter: {
-        const std::vector<std::string> parts = host::split(text, ',');
+    case ValueLayout::Triple:
+    case ValueLayout::Parameter: {
+        const std::vector<std::string> parts = split(text, ',');
         if (parts.size() == 3 && isTriple(control)) {
             return std::array<double, 3>{readNumber(control, parts[0]),
                                          readNumber(control, parts[1]),
                                          readNumber(control, parts[2])};
         }
-        if (parts.size() != 1 || control.layout() == host::ValueLayout::Triple) {
+        if (parts.size() != 1 || control.layout() == ValueLayout::Triple) {
             refuse(control, text, isTriple(control) ? "three comma-separated numbers" : "a number");
         }
         return readNumber(control, text);
     }
-    case host::ValueLayout::Text:
+    case ValueLayout::Text:
         return text;
-    case host::ValueLayout::None:
+    case ValueLayout::None:
         break;
     }
-    throw UsageError("panel control '" + control.label + "' has no value to set");
+    throw RequestError("panel control '" + control.label + "' has no value to set");
 }
 
-void setPanelValue(host::XPanelDriver& driver, const std::string& assignment) {
+void setPanelValue(XPanelDriver& driver, const std::string& assignment) {
     const auto equals = assignment.find('=');
     if (equals == std::string::npos) {
-        throw UsageError("--set takes LABEL=VALUE, not '" + assignment + "'");
+        throw RequestError("--set takes LABEL=VALUE, not '" + assignment + "'");
     }
     const std::string label = assignment.substr(0, equals);
-    const host::XPanelControlRecord* control = nullptr;
+    const XPanelControlRecord* control = nullptr;
     try {
         control = &driver.controlByLabel(label);
     } catch (const std::out_of_range&) {
         std::vector<std::string> labels;
-        for (const host::XPanelControlRecord& record : driver.panel().controls) {
+        for (const XPanelControlRecord& record : driver.panel().controls) {
             if (record.hasData && !record.label.empty()) {
                 labels.push_back(record.label);
             }
         }
-        throw UsageError("unknown panel control '" + label + "': the panel's controls are " +
-                         host::namesAndClosest(label, labels));
+        throw RequestError("unknown panel control '" + label + "': the panel's controls are " +
+                           namesAndClosest(label, labels));
     }
-    const host::ControlValue value =
-        parsePanelValue(driver, *control, assignment.substr(equals + 1));
+    const ControlValue value = parsePanelValue(driver, *control, assignment.substr(equals + 1));
     try {
         driver.set(control->id, value);
-    } catch (const host::ControlNotShown&) {
+    } catch (const ControlNotShown&) {
         throw ControlWaiting("panel control '" + control->label + "' takes no value now", *control);
     } catch (const std::invalid_argument& refused) {
-        throw UsageError(refused.what());
+        throw RequestError(refused.what());
     }
 }
 
-} // namespace quarn::tool
+} // namespace quarn::host

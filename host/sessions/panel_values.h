@@ -6,28 +6,28 @@
 
 #include "host/nodes/node_graph.h"
 #include "host/panels/xpanel_driver.h"
-#include "tools/quarnhost/usage_error.h"
+#include "host/run/host.h"
+#include "host/sessions/session_errors.h"
 
-namespace quarn::tool {
+namespace quarn::host {
 
 // The value for one control from its text, as the panel shows it: a bare number in the unit
 // the control shows (percent, degrees, or plain), or with "%", "deg" or "rad" meaning what they
 // say; three comma-separated numbers for a colour or vector; on or off (1 or 0) for a check
-// box; an entry's shown name or its index for a pop-up. Throws UsageError
+// box; an entry's shown name or its index for a pop-up. Throws RequestError
 // naming what the control takes.
-host::ControlValue parsePanelValue(const host::XPanelDriver& driver,
-                                   const host::XPanelControlRecord& control,
-                                   const std::string& text);
+ControlValue parsePanelValue(const XPanelDriver& driver, const XPanelControlRecord& control,
+                             const std::string& text);
 
 // "LABEL=VALUE": finds the control by its label and sets the value through the panel. Throws
-// UsageError for an unknown label or a value the control does not take, and ControlWaiting
-// (a UsageError too) when the control takes no value now but may once an input is connected.
-void setPanelValue(host::XPanelDriver& driver, const std::string& assignment);
+// RequestError for an unknown label or a value the control does not take, and ControlWaiting
+// (a RequestError too) when the control takes no value now but may once an input is connected.
+void setPanelValue(XPanelDriver& driver, const std::string& assignment);
 
-class ControlWaiting : public UsageError {
+class ControlWaiting : public RequestError {
 public:
-    ControlWaiting(const std::string& what, const host::XPanelControlRecord& control)
-        : UsageError(what), m_control(control.id) {}
+    ControlWaiting(const std::string& what, const XPanelControlRecord& control)
+        : RequestError(what), m_control(control.id) {}
     unsigned int control() const { return m_control; }
 
 private:
@@ -36,12 +36,12 @@ private:
 
 // The unconnected inputs of node which, connected to a constant, make the control take a value
 // (each is connected in turn and disconnected again).
-std::vector<std::string> inputsThatShow(host::Host& host, host::ModuleNode& node,
-                                        const host::XPanelDriver& driver, unsigned int control);
+std::vector<std::string> inputsThatShow(Host& host, ModuleNode& node, const XPanelDriver& driver,
+                                        unsigned int control);
 
 // setPanelValue for a node whose inputs are connected: a control that still takes no value is
 // answered with the inputs that, connected, would make it take one.
-void setPanelValueOfNode(host::Host& host, host::ModuleNode& node, host::XPanelDriver& driver,
+void setPanelValueOfNode(Host& host, ModuleNode& node, XPanelDriver& driver,
                          const std::string& assignment);
 
-} // namespace quarn::tool
+} // namespace quarn::host

@@ -1,0 +1,63 @@
+# The layers of the tree as README.md's layout section lists them: numbered floors from the ground
+# up, each a line of folders in backquotes, with what a folder may include on its own floor in
+# brackets ("2. `io`, `parameters`, `platform` (`io` may include `parameters`)"). The host's
+# libraries and the layer check both read them here, so neither can disagree with the page.
+
+# Reads the numbered list that follows the line holding heading. Sets, in the caller's scope,
+# <prefix>_FOLDERS (every folder, ground first), <prefix>_FLOOR_<folder> (its floor number) and
+# <prefix>_BESIDE_<folder> (the folders of its own floor it may include).
+function(quarn_read_layers readme heading prefix)
+    file(STRINGS ${readme} lines)
+    set(reading FALSE)
+    set(folders)
+    foreach(line IN LISTS lines)
+        if(NOT reading)
+            string(FIND "${line}" "${heading}" at)
+            if(at GREATER_EQUAL 0)
+                set(reading TRUE)
+            endif()
+            continue()
+        endif()
+        if(NOT line MATCHES "^([0-9]+)\\. (.*)$")
+            if(folders)
+                break()
+            endif()
+            continue()
+        endif()
+        set(floor ${CMAKE_MATCH_1})
+        set(rest "${CMAKE_MATCH_2}")
+        string(REGEX REPLACE "\\(.*$" "" named "${rest}")
+        string(REGEX MATCHALL "`[^`]+`" names "${named}")
+        foreach(name IN LISTS names)
+            string(REPLACE "`" "" name "${name}")
+            list(APPEND folders ${name})
+            set(${prefix}_FLOOR_${name} ${floor} PARENT_SCOPE)
+            set(floor_of_${name} ${floor})
+        endforeach()
+        string(REGEX MATCHALL "`[^`]+` may include [^)]*" allowances "${rest}")
+        foreach(allowance IN LISTS allowances)
+            string(REGEX MATCHALL "`[^`]+`" parts "${allowance}")
+            list(POP_FRONT parts who)
+            string(REPLACE "`" "" who "${who}")
+            string(REPLACE "`" "" parts "${parts}")
+            set(${prefix}_BESIDE_${who} ${parts} PARENT_SCOPE)
+        endforeach()
+    endforeach()
+    if(NOT folders)
+        message(FATAL_ERROR "${readme} has no numbered list of layers after '${heading}'")
+    endif()
+    set(${prefix}_FOLDERS ${folders} PARENT_SCOPE)
+endfunction()
+
+# The folders that folder may include: every folder on a floor below its own, and those of its
+# own floor that the list allows it. Needs quarn_read_layers' variables with the same prefix.
+function(quarn_layer_below prefix folder out)
+    set(below)
+    foreach(other IN LISTS ${prefix}_FOLDERS)
+        if(${prefix}_FLOOR_${other} LESS ${prefix}_FLOOR_${folder})
+            list(APPEND below ${other})
+        endif()
+    endforeach()
+    list(APPEND below ${${prefix}_BESIDE_${folder}})
+    set(${out} ${below} PARENT_SCOPE)
+endfunction()

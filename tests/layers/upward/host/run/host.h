@@ -1,0 +1,3 @@
+#pragma once
+#include "host/io/reader.h"
+#include "hostapi/api.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "host/run/host.h"
+#include "hostapi/api.h"
