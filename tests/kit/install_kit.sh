@@ -90,6 +90,19 @@ run pkg-config "$cc" -shared -fPIC -fvisibility=hidden "${cflags[@]}" \
   $(PKG_CONFIG_PATH=$pkgconfig pkg-config --cflags quarntools-hostapi) \
   "$examples"/module-in-c/*.c -o "$work/QuarnExample-pkg-config$suffix"
 
+# What the package's function made exports the descriptor alone.
+exports() {
+  if [ -n "$toolchain" ]; then
+    x86_64-w64-mingw32-objdump -p "$1" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' \
+      | sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p'
+  else
+    nm -D --defined-only "$1" | awk '{print $NF}'
+  fi
+}
+for module in "$work/module-in-c/QuarnExample$suffix" "$work/module-with-plx/PlxExample$suffix"; do
+  [ "$(exports "$module")" = _mod_descrip ] || fail "$module exports: $(exports "$module")"
+done
+
 for module in "$work/module-in-c/QuarnExample$suffix" "$work/module-with-plx/PlxExample$suffix" \
   "$work/QuarnExample-pkg-config$suffix"; do
   [ -f "$module" ] || fail "no module $module"
