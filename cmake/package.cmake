@@ -21,16 +21,16 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_INSTALL_LIBDIR}/quarntoo
 
 set(CPACK_DEBIAN_HOST_PACKAGE_NAME quarnhost)
 set(CPACK_DEBIAN_HOST_PACKAGE_SECTION graphics)
-# The first line of a description is the package's synopsis.
+# The first line of a description is the package's synopsis; the lines after it are its text.
 set(CPACK_DEBIAN_HOST_DESCRIPTION "QuarnTools reference host for LightWave 3D plug-in modules
-quarnhost loads any module of the host's plug-in interface, lists, describes and evaluates its \
-servers, draws their panels, renders scenes with them and validates them.")
+quarnhost loads any module of the host's plug-in interface, lists, describes and
+evaluates its servers, draws their panels, renders scenes with them and validates them.")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME quarntools-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "QuarnTools kit for writing LightWave 3D plug-in modules
-The host plug-in interface's C headers, the plx framework for each flavour, a CMake package \
-(find_package(QuarnTools)) with quarntools_add_module(), a pkg-config file, and two example \
-modules.")
+The host plug-in interface's C headers, the plx framework for each flavour, a CMake
+package (find_package(QuarnTools)) with quarntools_add_module(), a pkg-config file, and
+two example modules.")
 # The package's CMake file names quarnhost, and the docs validate with it: the two go together
 # in one version.
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "quarnhost (= ${PROJECT_VERSION})")
