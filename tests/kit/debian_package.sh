@@ -18,7 +18,10 @@ run() {
 
 rm -rf "$work"
 mkdir -p "$work"
-run cpack cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/packages"
+# Uncompressed: the test reads the packages and never ships them, and packing the sanitized
+# build's quarnhost takes half the time again.
+run cpack cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/packages" \
+  -D CPACK_DEBIAN_COMPRESSION_TYPE=none
 version=$(sed -n 's/^project(QuarnTools VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
 host=$(ls "$work"/packages/quarnhost_"$version"_*.deb)
 dev=$(ls "$work"/packages/quarntools-dev_"$version"_*.deb)
