@@ -18,8 +18,8 @@ run() {
 
 rm -rf "$work"
 mkdir -p "$work"
-# Uncompressed: the test reads the packages and never ships them, and packing the sanitized
-# build's quarnhost takes half the time again.
+# Uncompressed: the test reads the packages and never ships them, and compressing the sanitized
+# build's quarnhost would double the test's time.
 run cpack cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/packages" \
   -D CPACK_DEBIAN_COMPRESSION_TYPE=none
 version=$(sed -n 's/^project(QuarnTools VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
