@@ -1,7 +1,22 @@
-# The module file of one flavour. Everything but the descriptor stays hidden, so the file's
-# only export is _mod_descrip.
+# The module files of this tree: the framework once per flavour, and each module made by the
+# same function an author's project gets from the installed package (QuarnToolsModule.cmake).
+
+# What the installed package's file sets, for the function and for the examples built here.
+set(QuarnTools_SANITIZERS ${QUARN_SANITIZE})
+include(${CMAKE_CURRENT_LIST_DIR}/QuarnToolsModule.cmake)
+
+# The interface headers, included by their own names (a module in C) and, for the framework,
+# as hostapi/NAME.
+add_library(quarn_hostapi INTERFACE)
+target_include_directories(quarn_hostapi INTERFACE
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/hostapi>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/quarntools/hostapi>)
+set_target_properties(quarn_hostapi PROPERTIES EXPORT_NAME hostapi)
+add_library(QuarnTools::hostapi ALIAS quarn_hostapi)
 
 # The framework, once per flavour: the flavour decides machine code, version text, start-up.
+# The tree's modules take its objects; the archive of the same objects is what the package
+# installs.
 function(quarn_add_framework flavour)
     string(TOUPPER ${flavour} _upper)
     add_library(plx_${flavour} OBJECT ${QUARN_PLX_SOURCES})
@@ -12,6 +27,27 @@ function(quarn_add_framework flavour)
     endif()
     quarn_module_code_options(plx_${flavour})
     quarn_warnings(plx_${flavour})
+    add_library(QuarnTools::plx_${flavour} ALIAS plx_${flavour})
+
+    add_library(plx_${flavour}_archive STATIC $<TARGET_OBJECTS:plx_${flavour}>)
+    set_target_properties(plx_${flavour}_archive PROPERTIES
+        OUTPUT_NAME quarntools-plx-${flavour}
+        EXPORT_NAME plx_${flavour}
+        LINKER_LANGUAGE CXX
+        INTERFACE_POSITION_INDEPENDENT_CODE ON)
+    target_include_directories(plx_${flavour}_archive INTERFACE
+        $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+        $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/quarntools>)
+    target_compile_definitions(plx_${flavour}_archive INTERFACE QUARN_FLAVOUR_${_upper}=1)
+    target_compile_features(plx_${flavour}_archive INTERFACE cxx_std_20)
+    target_link_libraries(plx_${flavour}_archive INTERFACE quarn_hostapi)
+    # Objects built with sanitizers need them in the module too: a module linked against this
+    # build's framework gets the same.
+    if(QUARN_SANITIZE)
+        list(JOIN QUARN_SANITIZE "," _sanitizers)
+        target_compile_options(plx_${flavour}_archive INTERFACE -fsanitize=${_sanitizers})
+        target_link_options(plx_${flavour}_archive INTERFACE -fsanitize=${_sanitizers})
+    endif()
 endfunction()
 
 function(quarn_module_code_options target)
@@ -24,31 +60,21 @@ function(quarn_module_code_options target)
     endif()
 endfunction()
 
-# A loadable module file from the framework of its flavour and the given server units.
-# EXPORT_MAP names another linker map for a module that exports more (the test module).
+# A module file of this tree from the framework of its flavour and the given server units, in
+# <build>/modules/. EXPORT_MAP names another linker map for a module that exports more (the
+# test module).
 function(quarn_add_module_file target flavour output_name)
     cmake_parse_arguments(PARSE_ARGV 3 arg "" "EXPORT_MAP" "")
-    if(NOT arg_EXPORT_MAP)
-        set(arg_EXPORT_MAP ${PROJECT_SOURCE_DIR}/cmake/module.map)
+    set(_map)
+    if(arg_EXPORT_MAP)
+        set(_map EXPORT_MAP ${arg_EXPORT_MAP})
     endif()
-    add_library(${target} MODULE ${arg_UNPARSED_ARGUMENTS})
-    target_link_libraries(${target} PRIVATE plx_${flavour})
-    quarn_module_code_options(${target})
+    quarntools_add_module(${target} FLAVOUR ${flavour} OUTPUT_NAME ${output_name} ${_map}
+        ${arg_UNPARSED_ARGUMENTS})
     quarn_warnings(${target})
     set_target_properties(${target} PROPERTIES
-        PREFIX ""
-        OUTPUT_NAME ${output_name}
         LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/modules
         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/modules)
-    if(WIN32)
-        target_link_options(${target} PRIVATE -static -Wl,--exclude-all-symbols)
-    else()
-        target_link_options(${target} PRIVATE -Wl,--version-script=${arg_EXPORT_MAP})
-        # clang leaves the sanitizer runtimes of a shared library to the program that loads it.
-        if(NOT (QUARN_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
-            target_link_options(${target} PRIVATE -Wl,--no-undefined)
-        endif()
-    endif()
 endfunction()
 
 function(quarn_add_module flavour)
@@ -65,7 +91,4 @@ function(quarn_add_module flavour)
     quarn_add_module_file(QuarnTools-${flavour} ${flavour} ${_name} ${_servers})
     # The platform libraries of the flavour: the real ones, or our stand-ins (platform/).
     target_link_libraries(QuarnTools-${flavour} PRIVATE ${QUARN_PLATFORM_LIBRARIES_${flavour}})
-    if(WIN32)
-        set_target_properties(QuarnTools-${flavour} PROPERTIES SUFFIX ".p")
-    endif()
 endfunction()

@@ -18,6 +18,8 @@ requirements=(
   "libopenexr-dev|file:/usr/include/OpenEXR/ImfRgbaFile.h|native"
   "binutils|cmd:nm|native"
   "python3|file:/usr/bin/python3|native"
+  "pkgconf|cmd:pkg-config|native"
+  "dpkg-dev|cmd:dpkg-shlibdeps|native"
   "g++-mingw-w64-x86-64|cmd:x86_64-w64-mingw32-g++-posix|windows"
   "wine|cmd:wine|windows"
   "wine64|file:/usr/lib/wine/wine64|windows"

@@ -50,7 +50,12 @@ std::vector<std::string> flavourModules() {
 }
 
 std::string testModule() {
+#if defined(_WIN32)
+    // Made as every module file of the interface is, with the host's suffix.
+    return (std::filesystem::path(buildDirectory()) / "modules" / "QuarnTestModule.p").string();
+#else
     return moduleFile("QuarnTestModule");
+#endif
 }
 
 std::string dataFile(const std::string& name) {
