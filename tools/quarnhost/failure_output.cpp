@@ -80,7 +80,7 @@ nlohmann::ordered_json failureJson(const std::string& verb, int status) {
         for (auto at = std::sregex_iterator(first.begin(), first.end(), quoted);
              at != std::sregex_iterator(); ++at) {
             std::error_code error;
-            if (std::filesystem::exists((*at)[1].str(), error)) {
+            if (std::filesystem::is_regular_file((*at)[1].str(), error)) {
                 answer["file"] = (*at)[1].str();
                 break;
             }

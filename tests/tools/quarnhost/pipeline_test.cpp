@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -15,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/io/data_file.h"
 #include "host/io/whole_file.h"
 #include "host/panels/png_file.h"
 
@@ -24,11 +27,16 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // A quarnhost process, its standard output kept in a file.
-class Run {
+class Quarnhost {
 public:
-    Run(const std::vector<std::string>& arguments, const fs::path& output) : m_output(output) {
+    Quarnhost(const std::vector<std::string>& arguments, const fs::path& output,
+              const std::map<std::string, std::string>& environment = {})
+        : m_output(output) {
         m_process = fork();
         if (m_process == 0) {
+            for (const auto& [name, value] : environment) {
+                setenv(name.c_str(), value.c_str(), 1);
+            }
             std::vector<char*> argv;
             std::string program = QUARNHOST;
             argv.push_back(program.data());
@@ -45,13 +53,14 @@ public:
             _exit(121);
         }
     }
-    ~Run() {
+    ~Quarnhost() {
         if (m_process > 0 && !m_waited) {
             kill(m_process, SIGKILL);
             wait();
         }
     }
     void signal(int number) const { kill(m_process, number); }
+    pid_t process() const { return m_process; }
     // The wait status; a process still running after a minute is killed and fails the test.
     int wait() {
         if (m_waited) {
@@ -114,7 +123,7 @@ protected:
     // The frames of one uninterrupted render, decoded by name.
     std::map<std::string, quarn::host::Raster> reference(int last, int samples = 1) {
         const fs::path folder = m_root / ("reference-" + std::to_string(samples));
-        Run run(demo(folder, last, samples), m_root / "reference.json");
+        Quarnhost run(demo(folder, last, samples), m_root / "reference.json");
         const int status = run.wait();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         return frames(folder);
@@ -136,6 +145,7 @@ protected:
                 names.push_back(entry.path().filename().string());
             }
         }
+        std::sort(names.begin(), names.end());
         return names;
     }
     static std::size_t count(const fs::path& folder) {
@@ -164,7 +174,7 @@ TEST_F(Pipeline, StoppedRendersLeaveOnlyWholeFrames) {
         SCOPED_TRACE("signal " + std::to_string(number));
         const fs::path folder = m_root / ("stopped-" + std::to_string(number));
         fs::create_directories(folder);
-        Run run(demo(folder, last), m_root / "stopped.json");
+        Quarnhost run(demo(folder, last), m_root / "stopped.json");
         // Somewhere within the first frames: after 1 to 6 frames, then a few milliseconds.
         const std::size_t after = std::uniform_int_distribution<std::size_t>(1, 6)(random);
         const auto deadline = Clock::now() + std::chrono::seconds(60);
@@ -193,10 +203,25 @@ TEST_F(Pipeline, StoppedRendersLeaveOnlyWholeFrames) {
                 EXPECT_TRUE(samePixels(raster, same->second)) << name;
             }
         }
-        // The next render into the folder clears what a killed one left.
-        Run next(demo(folder, 1), m_root / "next.json");
+        // The next render into the folder clears what a killed one left, and never the file of
+        // a writer still running (this test's process stands for one).
+        const std::string machine = quarn::host::io::machineName();
+        const fs::path dead = folder / (".demo-0399.png.quarnhost-" +
+                                        std::to_string(run.process()) + "@" + machine + ".part");
+        const fs::path running = folder / (".demo-0398.png.quarnhost-" + std::to_string(getpid()) +
+                                           "@" + machine + ".part");
+        const fs::path elsewhere =
+            folder / (".demo-0397.png.quarnhost-" + std::to_string(run.process()) + "@" + machine +
+                      "-elsewhere.part");
+        for (const fs::path& file : {dead, running, elsewhere}) {
+            std::ofstream(file) << "cut";
+        }
+        Quarnhost next(demo(folder, 1), m_root / "next.json");
         EXPECT_EQ(next.wait(), 0);
-        EXPECT_EQ(hidden(folder), std::vector<std::string>());
+        EXPECT_EQ(hidden(folder), (std::vector<std::string>{elsewhere.filename().string(),
+                                                            running.filename().string()}));
+        fs::remove(running);
+        fs::remove(elsewhere);
     }
 }
 
@@ -204,7 +229,7 @@ TEST_F(Pipeline, StoppedRendersLeaveOnlyWholeFrames) {
 TEST_F(Pipeline, SecondInterruptEndsAtOnce) {
     const fs::path folder = m_root / "twice";
     fs::create_directories(folder);
-    Run run(demo(folder, 400, 4), m_root / "twice.json");
+    Quarnhost run(demo(folder, 400, 4), m_root / "twice.json");
     const auto deadline = Clock::now() + std::chrono::seconds(60);
     while (count(folder) < 2 && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -226,11 +251,11 @@ TEST_F(Pipeline, PlaceholdersShareOneSequence) {
     constexpr int last = 40;
     const auto whole = reference(last);
     const fs::path folder = m_root / "shared";
-    std::vector<std::unique_ptr<Run>> runs;
+    std::vector<std::unique_ptr<Quarnhost>> runs;
     for (int index = 0; index < 4; ++index) {
         std::vector<std::string> arguments = demo(folder, last);
         arguments.push_back("--placeholders");
-        runs.push_back(std::make_unique<Run>(
+        runs.push_back(std::make_unique<Quarnhost>(
             arguments, m_root / ("share-" + std::to_string(index) + ".json")));
     }
     std::multiset<std::string> written;
@@ -259,8 +284,8 @@ TEST_F(Pipeline, TwoRendersIntoOneFolderNeverMix) {
     const auto one = reference(last, 1);
     const auto two = reference(last, 2);
     const fs::path folder = m_root / "both";
-    Run first(demo(folder, last, 1), m_root / "first.json");
-    Run second(demo(folder, last, 2), m_root / "second.json");
+    Quarnhost first(demo(folder, last, 1), m_root / "first.json");
+    Quarnhost second(demo(folder, last, 2), m_root / "second.json");
     const int a = first.wait();
     const int b = second.wait();
     EXPECT_TRUE(WIFEXITED(a) && WIFEXITED(b));
@@ -269,7 +294,7 @@ TEST_F(Pipeline, TwoRendersIntoOneFolderNeverMix) {
     for (const auto& [name, raster] : frames(folder)) {
         EXPECT_TRUE(samePixels(raster, one.at(name)) || samePixels(raster, two.at(name))) << name;
     }
-    for (Run* run : {&first, &second}) {
+    for (Quarnhost* run : {&first, &second}) {
         const nlohmann::json summary = run->summary();
         ASSERT_TRUE(summary.is_object());
         if (summary.contains("ok")) {
@@ -278,6 +303,30 @@ TEST_F(Pipeline, TwoRendersIntoOneFolderNeverMix) {
         }
     }
     EXPECT_EQ(hidden(folder), std::vector<std::string>());
+}
+
+// The user's settings folder is made only when something is written there: a demo keeps its
+// masters' settings in a folder of its own, an eval of a node writes nothing, a render of a
+// scene running Command Statistics keeps its counts there.
+TEST_F(Pipeline, UsersSettingsFolderOnlyWhenWritten) {
+    const fs::path config = m_root / "config";
+    const std::map<std::string, std::string> environment = {
+        {"XDG_CONFIG_HOME", config.string()}, {"XDG_DATA_HOME", (m_root / "data").string()}};
+    Quarnhost demoRun(demo(m_root / "demo", 1), m_root / "demo.json", environment);
+    EXPECT_EQ(demoRun.wait(), 0);
+    EXPECT_FALSE(fs::exists(config));
+    const fs::path module =
+        fs::path(QUARNHOST).parent_path() / ".." / "modules" / "QuarnTools-windows.so";
+    Quarnhost eval({"eval", module.string(), "QuarnColourBooster", "--input", "Colour=1,1,1"},
+                   m_root / "eval.txt", environment);
+    EXPECT_EQ(eval.wait(), 0);
+    EXPECT_FALSE(fs::exists(config));
+    Quarnhost render({"render", QUARN_EXAMPLES_DIR "/demo.qscn", "-o",
+                      (m_root / "boosters").string(), "--frames", "1-1", "--size", "16x9",
+                      "--samples", "1"},
+                     m_root / "render.txt", environment);
+    EXPECT_EQ(render.wait(), 0);
+    EXPECT_TRUE(fs::exists(config / "quarntools" / "CommandStats.txt"));
 }
 
 } // namespace
