@@ -51,6 +51,9 @@ double readNumber(const XPanelControlRecord& control, const std::string& given) 
         scale = std::numbers::pi / 180.0;
     } else if (lowered.ends_with("rad")) {
         text.resize(text.size() - 3);
+    } else if (contains(control.controlClass, "dist") && lowered.ends_with("m")) {
+        // A distance as the panel shows it, in metres.
+        text.resize(text.size() - 1);
     } else if (shownUnit(control) == ShownUnit::Percent) {
         scale = 0.01;
     } else if (shownUnit(control) == ShownUnit::Degrees) {

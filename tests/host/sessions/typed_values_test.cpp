@@ -128,7 +128,15 @@ TEST(SpotText, ReadsEveryKeyAndRefusesWhatDoesNotRead) {
     EXPECT_EQ(spot.bounces, 2);
     EXPECT_EQ(spot.polygonIndex, 4);
     EXPECT_EQ(spot.position, (std::array<double, 3>{1, 2, 3}));
+    EXPECT_EQ(spot.objectPosition, (std::array<double, 3>{1, 2, 3}));
     EXPECT_EQ(spot.normal, (std::array<double, 3>{0, 0, -1}));
+    // The object-space position given apart, before or after the world position.
+    for (const char* text :
+         {"object-position=0,0,1,position=1,2,3", "position=1,2,3,object-position=0,0,1"}) {
+        const host::Spot apart = host::parseSpot(text, scene);
+        EXPECT_EQ(apart.position, (std::array<double, 3>{1, 2, 3})) << text;
+        EXPECT_EQ(apart.objectPosition, (std::array<double, 3>{0, 0, 1})) << text;
+    }
 
     const std::vector<std::pair<const char*, const char*>> refused = {
         {"thread=-1", "a render thread number from 0"},
