@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/panels/xpanel_driver.h"
+#include "host/run/host.h"
 #include "host/sessions/eval_session.h"
 #include "host/sessions/eval_steps.h"
 #include "host/sessions/panel_values.h"
@@ -117,6 +118,40 @@ TEST_F(TypedPanelValues, AControlThatWaitsOnItsInputSaysSo) {
         EXPECT_STREQ(error.what(),
                      "panel control 'Amount' takes no value now, whichever input is connected");
     }
+}
+
+// A node that keeps what it had when a value does not suit it (more than 10 steps here): the
+// set is refused aloud, naming what the node keeps, never dropped in silence.
+int keptSteps = 4;
+void* stepsGet(void*, unsigned int) {
+    return &keptSteps;
+}
+int stepsSet(void*, unsigned int, void* value) {
+    const int steps = *static_cast<int*>(value);
+    if (steps <= 10) {
+        keptSteps = steps;
+    }
+    return 0;
+}
+
+TEST(PanelValueSet, ARefusedValueIsReported) {
+    host::Host host;
+    LWXPanelFuncs* table = host::xpanelTable();
+    LWXPanelControl controls[] = {{0x9000, "Steps", "integer"}, {0, nullptr, nullptr}};
+    LWXPanelDataDesc data[] = {{0x9000, "Steps", "integer"}, {0, nullptr, nullptr}};
+    LWXPanelID panel = table->create(LWXP_PANEL_VIEW, controls);
+    table->describe(panel, data, stepsGet, stepsSet);
+    table->viewInst(panel, &keptSteps);
+    host::XPanelDriver driver(host.xpanels(), panel);
+    host::setPanelValue(driver, "Steps=7");
+    EXPECT_EQ(keptSteps, 7);
+    try {
+        host::setPanelValue(driver, "Steps=20");
+        FAIL() << "the refused value was taken";
+    } catch (const host::RequestError& error) {
+        EXPECT_STREQ(error.what(), "panel control 'Steps' did not take '20': the node keeps 7");
+    }
+    table->destroy(panel);
 }
 
 TEST(SpotText, ReadsEveryKeyAndRefusesWhatDoesNotRead) {
