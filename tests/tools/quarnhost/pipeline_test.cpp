@@ -174,7 +174,10 @@ TEST_F(Pipeline, StoppedRendersLeaveOnlyWholeFrames) {
         SCOPED_TRACE("signal " + std::to_string(number));
         const fs::path folder = m_root / ("stopped-" + std::to_string(number));
         fs::create_directories(folder);
-        Quarnhost run(demo(folder, last), m_root / "stopped.json");
+        std::vector<std::string> arguments = demo(folder, last);
+        const fs::path settings = m_root / ("settings-" + std::to_string(number));
+        arguments.insert(arguments.end(), {"--settings", settings.string()});
+        Quarnhost run(arguments, m_root / "stopped.json");
         // Somewhere within the first frames: after 1 to 6 frames, then a few milliseconds.
         const std::size_t after = std::uniform_int_distribution<std::size_t>(1, 6)(random);
         const auto deadline = Clock::now() + std::chrono::seconds(60);
@@ -196,6 +199,24 @@ TEST_F(Pipeline, StoppedRendersLeaveOnlyWholeFrames) {
             EXPECT_EQ(summary["exit"], 128 + number);
             EXPECT_EQ(summary["frames"].size(), count(folder));
             EXPECT_EQ(hidden(folder), std::vector<std::string>());
+            // The masters heard the render end, and a frame rendered only for those written;
+            // Command Statistics kept its counts of the frames begun.
+            std::vector<std::string> sounds;
+            for (const auto& sound : summary["platform"]["sounds"]) {
+                sounds.push_back(sound["sound"].get<std::string>());
+            }
+            ASSERT_FALSE(sounds.empty());
+            EXPECT_EQ(sounds.back(), "LW_RenderSequenceEnd");
+            EXPECT_EQ(static_cast<std::size_t>(
+                          std::count(sounds.begin(), sounds.end(), "LW_RenderFrameEnd")),
+                      summary["frames"].size());
+            const std::size_t begun =
+                summary["frames"].size() + (summary["abandonedFrame"].is_null() ? 0 : 1);
+            EXPECT_EQ(summary["commands"]["GoToFrame"].get<std::size_t>(), begun);
+            const auto counts = quarn::host::io::readFile((settings / "CommandStats.txt").string());
+            EXPECT_NE(std::string(counts.begin(), counts.end())
+                          .find(std::to_string(begun) + "\tGoToFrame"),
+                      std::string::npos);
         }
         for (const auto& [name, raster] : frames(folder)) {
             const auto same = whole.find(name);
