@@ -178,10 +178,11 @@ TEST_F(Pipeline, StoppedRendersLeaveOnlyWholeFrames) {
         const fs::path settings = m_root / ("settings-" + std::to_string(number));
         arguments.insert(arguments.end(), {"--settings", settings.string()});
         Quarnhost run(arguments, m_root / "stopped.json");
-        // Somewhere within the first frames: after 1 to 6 frames, then a few milliseconds.
+        // Somewhere within the first frames: after 1 to 6 frames (beside the render's claim on
+        // the folder), then a few milliseconds.
         const std::size_t after = std::uniform_int_distribution<std::size_t>(1, 6)(random);
         const auto deadline = Clock::now() + std::chrono::seconds(60);
-        while (count(folder) < after && Clock::now() < deadline) {
+        while (count(folder) < after + 1 && Clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         std::this_thread::sleep_for(
@@ -212,11 +213,14 @@ TEST_F(Pipeline, StoppedRendersLeaveOnlyWholeFrames) {
                       summary["frames"].size());
             const std::size_t begun =
                 summary["frames"].size() + (summary["abandonedFrame"].is_null() ? 0 : 1);
-            EXPECT_EQ(summary["commands"]["GoToFrame"].get<std::size_t>(), begun);
-            const auto counts = quarn::host::io::readFile((settings / "CommandStats.txt").string());
-            EXPECT_NE(std::string(counts.begin(), counts.end())
-                          .find(std::to_string(begun) + "\tGoToFrame"),
-                      std::string::npos);
+            EXPECT_EQ(summary["commands"].value("GoToFrame", std::size_t{0}), begun);
+            if (begun > 0) {
+                const auto counts =
+                    quarn::host::io::readFile((settings / "CommandStats.txt").string());
+                EXPECT_NE(std::string(counts.begin(), counts.end())
+                              .find(std::to_string(begun) + "\tGoToFrame"),
+                          std::string::npos);
+            }
         }
         for (const auto& [name, raster] : frames(folder)) {
             const auto same = whole.find(name);
