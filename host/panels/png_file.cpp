@@ -7,9 +7,10 @@
 #include <zlib.h>
 
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <vector>
+
+#include "host/io/whole_file.h"
 #endif
 
 namespace quarn::host {
@@ -73,10 +74,12 @@ void writePng(const Raster& raster, const std::string& path, PngValues values) {
     image.height = static_cast<png_uint_32>(raster.height());
     image.format = PNG_FORMAT_RGB;
     if (values == PngValues::Srgb) {
-        if (png_image_write_to_file(&image, path.c_str(), 0, raster.pixels().data(), 0, nullptr) ==
-            0) {
+        io::PendingFile file(path);
+        if (png_image_write_to_file(&image, file.temporaryPath().c_str(), 0, raster.pixels().data(),
+                                    0, nullptr) == 0) {
             fail("write", path, image);
         }
+        file.commit();
         return;
     }
     png_alloc_size_t size = 0;
@@ -90,12 +93,9 @@ void writePng(const Raster& raster, const std::string& path, PngValues values) {
         fail("write", path, image);
     }
     file.resize(size);
-    const std::vector<std::uint8_t> marked = markedLinear(file);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(marked.data()),
-              static_cast<std::streamsize>(marked.size()));
-    out.close();
-    if (!out) {
+    try {
+        io::writeWholeFile(path, markedLinear(file));
+    } catch (const std::runtime_error&) {
         throw std::runtime_error("cannot write PNG file '" + path + "'");
     }
 }

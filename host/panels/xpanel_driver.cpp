@@ -27,6 +27,9 @@ std::string numberText(const std::string& controlClass, double value) {
     if (contains(controlClass, "angle")) {
         return number(value * 180.0 / std::numbers::pi) + " deg";
     }
+    if (contains(controlClass, "dist")) {
+        return number(value) + " m";
+    }
     return number(value);
 }
 

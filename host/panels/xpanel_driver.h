@@ -47,7 +47,8 @@ public:
     // copy for a form panel. Nothing for a control without data.
     ControlValue shown(unsigned int id) const;
     // The same as a person reads it: pop-up entries by name, check boxes as "on" or "off",
-    // percentages with "%", angles in degrees; "(none)" without a value.
+    // percentages with "%", angles in degrees, distances in metres ("m"); "(none)" without a
+    // value.
     std::string shownText(unsigned int id) const;
     // The entries of a pop-up control: its entry list, or what its pop-up functions answer.
     std::vector<std::string> entries(unsigned int id) const;

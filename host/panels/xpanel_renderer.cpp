@@ -1,6 +1,7 @@
 #include "host/panels/xpanel_renderer.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "host/panels/bitmap_font.h"
 #include "host/panels/panel_palette.h"
@@ -9,8 +10,11 @@ namespace quarn::host {
 
 namespace {
 
+// The drawn classes are "d" and a capital ("dThumbnail"); "distance" is a number.
 bool customDrawn(const XPanelControlRecord& control) {
-    return control.draw != nullptr || control.controlClass.rfind("d", 0) == 0;
+    const std::string& name = control.controlClass;
+    return control.draw != nullptr ||
+           (name.size() > 1 && name[0] == 'd' && std::isupper(static_cast<unsigned char>(name[1])));
 }
 
 bool isButton(const XPanelControlRecord& control) {

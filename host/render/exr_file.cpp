@@ -5,6 +5,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "host/io/whole_file.h"
 #include "host/render/frame_encoding.h"
 
 namespace quarn::host {
@@ -25,10 +26,15 @@ void writeExrFrame(const FrameImage& image, const std::string& path) {
         pixels[i] = Imf::Rgba(static_cast<float>(colour[0]), static_cast<float>(colour[1]),
                               static_cast<float>(colour[2]), 1.0f);
     }
+    io::PendingFile pending(path);
     try {
-        Imf::RgbaOutputFile file(path.c_str(), image.width, image.height, Imf::WRITE_RGB);
-        file.setFrameBuffer(pixels.data(), 1, static_cast<std::size_t>(image.width));
-        file.writePixels(image.height);
+        {
+            Imf::RgbaOutputFile file(pending.temporaryPath().c_str(), image.width, image.height,
+                                     Imf::WRITE_RGB);
+            file.setFrameBuffer(pixels.data(), 1, static_cast<std::size_t>(image.width));
+            file.writePixels(image.height);
+        }
+        pending.commit();
     } catch (const std::exception& fault) {
         refuse("write the OpenEXR file", path, fault);
     }

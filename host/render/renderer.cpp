@@ -23,6 +23,10 @@ namespace {
 // Small enough that, at the end of a frame, no thread waits long for another's last tile.
 constexpr int tileSize = 8;
 
+bool stopAsked(const FrameRequest& request) {
+    return request.stop != nullptr && request.stop->load(std::memory_order_relaxed);
+}
+
 void add(std::vector<std::uint64_t>& total, const std::vector<std::uint64_t>& more) {
     if (total.size() < more.size()) {
         total.resize(more.size(), 0);
@@ -143,6 +147,9 @@ const FrameImage& Renderer::renderFrame(const RenderPass& pass, const FrameReque
                           std::min(y0 + tileSize, area.y + area.height)};
     };
     auto shadeTile = [&](int thread, int tile) {
+        if (stopAsked(request)) {
+            return;
+        }
         std::unique_ptr<ThreadWork>& work = works[static_cast<std::size_t>(thread)];
         if (work == nullptr) {
             work = std::make_unique<ThreadWork>(thread, *this);
@@ -188,6 +195,9 @@ const FrameImage& Renderer::renderFrame(const RenderPass& pass, const FrameReque
         image.markFailed(x0, y0, x1, y1);
     }
     collect(works);
+    if (stopAsked(request)) {
+        throw RenderStopped();
+    }
     if (area.width == width && area.height == height) {
         return image;
     }

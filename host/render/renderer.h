@@ -7,9 +7,11 @@
 // threads of its RenderPass.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,14 @@ struct FrameRequest {
     int height = 0;
     int samples = 1;
     PixelRegion region;
+    // Asks the frame to stop: read before each tile; the frame is then abandoned.
+    const std::atomic<bool>* stop = nullptr;
+};
+
+// A frame abandoned because its request asked to stop.
+class RenderStopped : public std::runtime_error {
+public:
+    RenderStopped() : std::runtime_error("the render was stopped") {}
 };
 
 // The region a request shades, the whole frame when it names none; throws std::out_of_range
@@ -79,8 +89,9 @@ public:
 
     // Renders the frame the pass is at (the caller moved it there), or only the request's
     // region of it: the image is then the region's size, with the pixels the whole frame has
-    // there. Progress (when set) hears the fraction done, from the render threads, one call at
-    // a time. The image stays the renderer's and is valid until the next frame is rendered.
+    // there. Throws RenderStopped when the request's stop is set, once the threads are done.
+    // Progress (when set) hears the fraction done, from the render threads, one call at a time. The
+    // image stays the renderer's and is valid until the next frame is rendered.
     const FrameImage& renderFrame(const RenderPass& pass, const FrameRequest& request,
                                   const std::function<void(double)>& progress = {});
 

@@ -73,14 +73,27 @@ Directories Directories::perUser() {
     for (const std::string& kind : kinds()) {
         directories.m_paths[kind] = (kind == "Settings" ? config : data / kind).string();
     }
-    // Plug-ins write their settings there and expect the folder, as in any installed host.
+    // Plug-ins write their settings there and expect the folder, as in any installed host; the
+    // folders made for it go again at the end when nothing was written there.
+    std::vector<fs::path> missing;
+    for (fs::path part = config; !part.empty() && part != part.parent_path();
+         part = part.parent_path()) {
+        std::error_code error;
+        if (fs::exists(part, error)) {
+            break;
+        }
+        missing.push_back(part);
+    }
     fs::create_directories(config);
+    directories.m_madeForRun = std::move(missing);
     return directories;
 }
 
 Directories::Directories(Directories&& other) noexcept
-    : m_paths(std::move(other.m_paths)), m_owned(std::move(other.m_owned)) {
+    : m_paths(std::move(other.m_paths)), m_owned(std::move(other.m_owned)),
+      m_madeForRun(std::move(other.m_madeForRun)) {
     other.m_owned.clear();
+    other.m_madeForRun.clear();
 }
 
 Directories& Directories::operator=(Directories&& other) noexcept {
@@ -88,7 +101,9 @@ Directories& Directories::operator=(Directories&& other) noexcept {
         removeOwned();
         m_paths = std::move(other.m_paths);
         m_owned = std::move(other.m_owned);
+        m_madeForRun = std::move(other.m_madeForRun);
         other.m_owned.clear();
+        other.m_madeForRun.clear();
     }
     return *this;
 }
@@ -98,6 +113,12 @@ Directories::~Directories() {
 }
 
 void Directories::removeOwned() {
+    // Deepest first; a folder that holds anything stays (remove refuses it).
+    for (const fs::path& folder : m_madeForRun) {
+        std::error_code ignored;
+        fs::remove(folder, ignored);
+    }
+    m_madeForRun.clear();
     if (!m_owned.empty()) {
         std::error_code ignored;
         fs::remove_all(m_owned, ignored);

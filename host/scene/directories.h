@@ -21,7 +21,8 @@ public:
     static Directories temporary();
     // The user's folders: Settings in $XDG_CONFIG_HOME/quarntools (~/.config/quarntools), the
     // other kinds below $XDG_DATA_HOME/quarntools (~/.local/share/quarntools); %APPDATA% on
-    // Windows. Only the Settings folder is created.
+    // Windows. Only the Settings folder is created, and removed again with this object (with
+    // the folders made for it) when it is still empty.
     static Directories perUser();
 
     Directories() = default;
@@ -43,6 +44,8 @@ private:
 
     std::map<std::string, std::string> m_paths;
     std::filesystem::path m_owned; // removed with this object when set
+    // Folders perUser made, deepest first: removed with this object when left empty.
+    std::vector<std::filesystem::path> m_madeForRun;
 };
 
 } // namespace quarn::host

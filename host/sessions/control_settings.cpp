@@ -89,6 +89,47 @@ ControlValue otherValue(const XPanelDriver& driver, const XPanelControlRecord& c
     return 0.3125;
 }
 
+// What the node writes for a pop-up, learnt by choosing each entry: its entries may be kept
+// as numbers of the node's own rather than their place in the list.
+void learnStoredNumbers(XPanelDriver& driver, ModuleNode& node, const XPanelControlRecord& control,
+                        ControlSetting& setting) {
+    if (!std::holds_alternative<int>(driver.shown(control.id)) ||
+        contains(control.controlClass, "Boolean")) {
+        return;
+    }
+    const std::string& path = setting.paths.front();
+    const std::vector<std::string> entries = driver.entries(control.id);
+    if (entries.empty()) {
+        return;
+    }
+    const int count = static_cast<int>(std::min<std::size_t>(entries.size(), 64));
+    std::vector<std::string> stored;
+    bool asShown = true;
+    for (int value = 0; value < count; ++value) {
+        try {
+            driver.set(control.id, value);
+        } catch (const std::invalid_argument&) {
+            return;
+        }
+        const std::map<std::string, std::string> leaves = leafValues(saveForScene(node));
+        const auto found = leaves.find(path);
+        if (found == leaves.end()) {
+            return;
+        }
+        stored.push_back(found->second);
+        asShown = asShown && found->second == std::to_string(value);
+    }
+    if (asShown) {
+        return;
+    }
+    std::string pairs;
+    for (int value = 0; value < count; ++value) {
+        pairs += (pairs.empty() ? "" : ", ") + entries[static_cast<std::size_t>(value)] + " " +
+                 stored[static_cast<std::size_t>(value)];
+    }
+    setting.storedUnit = "the node's own number for each entry: " + pairs;
+}
+
 ControlSetting learn(Host& host, const LoadedModule& module, const std::string& server,
                      std::size_t index) {
     EvalSession session(host, module, server);
@@ -125,6 +166,8 @@ ControlSetting learn(Host& host, const LoadedModule& module, const std::string& 
     };
     if (std::any_of(setting.paths.begin(), setting.paths.end(), itemName)) {
         setting.storedUnit = "the item's name (Item; ItemID and ItemType may follow)";
+    } else if (setting.paths.size() == 1) {
+        learnStoredNumbers(driver, node, control, setting);
     }
     return setting;
 }

@@ -51,6 +51,9 @@ double readNumber(const XPanelControlRecord& control, const std::string& given) 
         scale = std::numbers::pi / 180.0;
     } else if (lowered.ends_with("rad")) {
         text.resize(text.size() - 3);
+    } else if (contains(control.controlClass, "dist") && lowered.ends_with("m")) {
+        // A distance as the panel shows it, in metres.
+        text.resize(text.size() - 1);
     } else if (shownUnit(control) == ShownUnit::Percent) {
         scale = 0.01;
     } else if (shownUnit(control) == ShownUnit::Degrees) {
@@ -79,6 +82,33 @@ int readInteger(const XPanelControlRecord& control, const std::string& text,
 bool isTriple(const XPanelControlRecord& control) {
     return control.layout() == ValueLayout::Triple || contains(control.dataType, "3") ||
            contains(control.controlClass, "color");
+}
+
+// Whether the control shows the value set, as its own kind of value holds it (a node may keep
+// a number as a float). Values the host keeps itself (parameters), and a control that shows
+// nothing after the set, are not the node's to refuse here.
+bool holdsValue(const ControlValue& shown, const ControlValue& set) {
+    const auto near = [](double a, double b) {
+        return std::abs(a - b) <= 1e-6 * std::max({1.0, std::abs(a), std::abs(b)});
+    };
+    if (const int* integer = std::get_if<int>(&set)) {
+        const int* now = std::get_if<int>(&shown);
+        return now == nullptr || *now == *integer;
+    }
+    if (const double* number = std::get_if<double>(&set)) {
+        const double* now = std::get_if<double>(&shown);
+        return now == nullptr || near(*now, *number);
+    }
+    if (const auto* triple = std::get_if<std::array<double, 3>>(&set)) {
+        const auto* now = std::get_if<std::array<double, 3>>(&shown);
+        return now == nullptr || (near((*now)[0], (*triple)[0]) && near((*now)[1], (*triple)[1]) &&
+                                  near((*now)[2], (*triple)[2]));
+    }
+    if (const auto* text = std::get_if<std::string>(&set)) {
+        const auto* now = std::get_if<std::string>(&shown);
+        return now == nullptr || *now == *text;
+    }
+    return true;
 }
 
 } // namespace
@@ -156,13 +186,19 @@ void setPanelValue(XPanelDriver& driver, const std::string& assignment) {
         throw RequestError("unknown panel control '" + label + "': the panel's controls are " +
                            namesAndClosest(label, labels));
     }
-    const ControlValue value = parsePanelValue(driver, *control, assignment.substr(equals + 1));
+    const std::string text = assignment.substr(equals + 1);
+    const ControlValue value = parsePanelValue(driver, *control, text);
     try {
         driver.set(control->id, value);
     } catch (const ControlNotShown&) {
         throw ControlWaiting("panel control '" + control->label + "' takes no value now", *control);
     } catch (const std::invalid_argument& refused) {
         throw RequestError(refused.what());
+    }
+    // A node may keep what it had: the value is then not set, and the user must hear it.
+    if (!holdsValue(driver.shown(control->id), value)) {
+        throw RequestError("panel control '" + control->label + "' did not take '" + trim(text) +
+                           "': the node keeps " + driver.shownText(control->id));
     }
 }
 

@@ -20,7 +20,8 @@ ControlValue parsePanelValue(const XPanelDriver& driver, const XPanelControlReco
                              const std::string& text);
 
 // "LABEL=VALUE": finds the control by its label and sets the value through the panel. Throws
-// RequestError for an unknown label or a value the control does not take, and ControlWaiting
+// RequestError for an unknown label, a value the control does not take or one the node does
+// not keep (it shows another value after the set), and ControlWaiting
 // (a RequestError too) when the control takes no value now but may once an input is connected.
 void setPanelValue(XPanelDriver& driver, const std::string& assignment);
 

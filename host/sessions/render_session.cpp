@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <utility>
 
 #include "host/io/data_file.h"
+#include "host/io/whole_file.h"
 #include "host/masters/master_service.h"
 #include "host/nodes/node_graph.h"
 #include "host/render/exr_file.h"
@@ -22,22 +22,11 @@
 #include "host/scene/scene.h"
 #include "host/scene/scene_file.h"
 #include "host/scene/scene_writer.h"
+#include "host/sessions/frame_output.h"
 
 namespace quarn::host {
 
 namespace {
-
-std::string frameFile(const std::string& directory, const std::string& source, LWFrame frame,
-                      FrameFormat format) {
-    std::string stem = std::filesystem::path(source).stem().string();
-    if (stem.empty()) {
-        stem = "frame";
-    }
-    char number[16];
-    std::snprintf(number, sizeof number, "%04d", frame);
-    const char* extension = format == FrameFormat::Exr ? ".exr" : ".png";
-    return (std::filesystem::path(directory) / (stem + "-" + number + extension)).string();
-}
 
 // Every node of the render's surfaces, with the name the scene gave it ("surface: node").
 std::vector<std::pair<const Node*, std::string>> sceneNodes(const Renderer& renderer) {
@@ -172,9 +161,20 @@ RenderReport RenderSession::render(const RenderOptions& options) {
     report.height = area.height;
     report.threads = m_host.scene().renderThreads();
     report.samples = settings.request.samples;
-    if (!options.outputDirectory.empty()) {
+    const bool writing = !options.outputDirectory.empty();
+    const FrameNames names(options.outputDirectory, m_source, options.format,
+                           settings.request.region);
+    std::unique_ptr<SequenceClaim> claim;
+    if (writing) {
         std::filesystem::create_directories(options.outputDirectory);
+        report.leftoversRemoved = io::removeLeftovers(options.outputDirectory);
+        if (options.sharing == FrameSharing::Replace) {
+            claim = std::make_unique<SequenceClaim>(names, first, last);
+        }
     }
+    auto stopAsked = [&options] {
+        return options.stop != nullptr && options.stop->load();
+    };
 
     Renderer renderer(m_host.scene(), m_host.nodes(), m_module);
     const auto started = std::chrono::steady_clock::now();
@@ -182,8 +182,24 @@ RenderReport RenderSession::render(const RenderOptions& options) {
     announce(LWEVENT_RENDER_START, nullptr);
     try {
         RenderPass pass(m_host.scene(), m_host.nodes(), LWINIT_RENDER, &renderer.failures());
-        const FrameRequest& request = settings.request;
-        for (LWFrame frame = first; frame <= last; frame += step) {
+        FrameRequest request = settings.request;
+        request.stop = options.stop;
+        for (LWFrame frame = first; frame <= last && !report.stopped; frame += step) {
+            if (stopAsked()) {
+                report.stopped = true;
+                break;
+            }
+            const std::string file = writing ? names.pathOf(frame) : std::string();
+            std::unique_ptr<FrameClaim> placeholder;
+            if (writing && options.sharing != FrameSharing::Replace) {
+                std::error_code error;
+                if (options.sharing == FrameSharing::NoOverwrite
+                        ? std::filesystem::exists(file, error)
+                        : (placeholder = FrameClaim::take(file)) == nullptr) {
+                    report.skipped.push_back({frame, file});
+                    continue;
+                }
+            }
             issue("GoToFrame " + std::to_string(frame));
             pass.newTime(frame);
             announce(LWEVENT_FRAME_RENDER_START, nullptr);
@@ -195,19 +211,30 @@ RenderReport RenderSession::render(const RenderOptions& options) {
             }
             RenderedFrame rendered;
             rendered.frame = frame;
-            const FrameImage& image = renderer.renderFrame(pass, request, progress);
-            rendered.markedPixels =
-                static_cast<std::uint64_t>(std::count(image.marked.begin(), image.marked.end(), 1));
-            if (!options.outputDirectory.empty()) {
-                rendered.file = frameFile(options.outputDirectory, m_source, frame, options.format);
+            const FrameImage* image = nullptr;
+            try {
+                image = &renderer.renderFrame(pass, request, progress);
+            } catch (const RenderStopped&) {
+                // The frame is abandoned: no file, no "rendered" event; its claim goes.
+                report.stopped = true;
+                report.abandoned = frame;
+                break;
+            }
+            rendered.markedPixels = static_cast<std::uint64_t>(
+                std::count(image->marked.begin(), image->marked.end(), 1));
+            if (writing) {
+                rendered.file = file;
                 if (options.format == FrameFormat::Exr) {
-                    writeExrFrame(image, rendered.file);
+                    writeExrFrame(*image, rendered.file);
                 } else {
-                    writeFrame(image, rendered.file, options.encoding);
+                    writeFrame(*image, rendered.file, options.encoding);
+                }
+                if (placeholder != nullptr) {
+                    placeholder->fulfilled();
                 }
             }
             if (options.keepImages) {
-                rendered.image = image;
+                rendered.image = *image;
             }
             report.frames.push_back(std::move(rendered));
             announce(LWEVENT_FRAME_RENDERED,
@@ -218,6 +245,7 @@ RenderReport RenderSession::render(const RenderOptions& options) {
         announce(LWEVENT_RENDER_DONE, nullptr);
         throw;
     }
+    // A stopped render ends as the host ends an aborted one: cleanup, then the render's end.
     announce(LWEVENT_RENDER_DONE, nullptr);
     report.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -227,7 +255,7 @@ RenderReport RenderSession::render(const RenderOptions& options) {
     report.warnings = unresolvedItemNames(m_host.scene(), m_source);
     report.warnings.insert(report.warnings.end(), renderer.warnings().begin(),
                            renderer.warnings().end());
-    if (!options.saveScenePath.empty()) {
+    if (!options.saveScenePath.empty() && !report.stopped) {
         saveScene(options.saveScenePath);
     }
     report.platform = platformSinceStart();
@@ -290,11 +318,9 @@ void RenderSession::saveScene(const std::string& path) {
     };
     const io::Bytes text = writeScene(m_host.scene(), settingsOf);
     networks.clear();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(text.data()),
-              static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
+    try {
+        io::writeWholeFile(path, text);
+    } catch (const std::runtime_error&) {
         throw std::runtime_error(path + ": the scene could not be written");
     }
     std::string file = path;

@@ -10,6 +10,7 @@
 //   save    "SaveSceneAs <file>"     written                 event 280 (the file)
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -27,6 +28,8 @@ namespace quarn::host {
 
 class Host;
 class LoadedModule;
+
+enum class FrameSharing { Replace, NoOverwrite, Placeholders };
 
 struct RenderOptions {
     // First and last frame; the scene's range when not given.
@@ -52,6 +55,13 @@ struct RenderOptions {
     std::string saveScenePath;
     // Hears the frame being rendered and the fraction of it done.
     std::function<void(LWFrame frame, double fraction)> progress;
+    // Asks the render to stop (a signal): the frame in progress is abandoned, nothing of it
+    // written, and the render ends as an aborted one. Read before each frame and each tile.
+    const std::atomic<bool>* stop = nullptr;
+    // How the frames meet files already in the folder: replaced (another render writing the
+    // same frames stops this one), kept (a frame whose file is there is skipped), or claimed
+    // one by one with a placeholder, so renders sharing the folder split the sequence.
+    FrameSharing sharing = FrameSharing::Replace;
 };
 
 struct RenderedFrame {
@@ -88,8 +98,22 @@ struct PixelTrace {
     std::vector<Failure> failures;
 };
 
+// A frame the render left to others: its file was there, or another render claimed it.
+struct SkippedFrame {
+    LWFrame frame = 0;
+    std::string file;
+};
+
 struct RenderReport {
     std::vector<RenderedFrame> frames;
+    std::vector<SkippedFrame> skipped;
+    // The render was asked to stop: the frames above are those written before, the scene is
+    // not saved.
+    bool stopped = false;
+    // The frame abandoned by the stop, when one was in progress.
+    std::optional<LWFrame> abandoned;
+    // Temporary files of renders killed outright, removed from the folder before this one.
+    int leftoversRemoved = 0;
     double seconds = 0.0;
     int threads = 0;
     int width = 0;
@@ -122,9 +146,9 @@ public:
 
     // Renders the frames, then saves the scene when the options name a file. Throws
     // MeshError, SurfaceError or RayTracingError before the first event when the scene cannot
-    // be rendered, std::runtime_error when a frame or the scene cannot be written (the render
-    // is ended first, so the masters hear its end); nothing a node does stops it (see the
-    // report's failures).
+    // be rendered, OutputConflict before it when another render writes the same frames,
+    // std::runtime_error when a frame or the scene cannot be written (the render is ended first, so
+    // the masters hear its end); nothing a node does stops it (see the report's failures).
     RenderReport render(const RenderOptions& options);
 
     // Shades sample of pixel (x, y) alone at the first frame the options render, as the full

@@ -12,7 +12,8 @@ namespace quarn::host {
 
 namespace {
 
-constexpr const char* keys = "thread, depth, object, polygon, position, normal, ray-source";
+constexpr const char* keys =
+    "thread, depth, object, polygon, position, object-position, normal, ray-source";
 
 [[noreturn]] void refuse(const std::string& key, const std::string& value,
                          const std::string& expected) {
@@ -70,6 +71,9 @@ std::vector<std::pair<std::string, std::string>> assignments(const std::string& 
 
 Spot parseSpot(const std::string& text, const Scene& scene, Spot base) {
     Spot spot = base;
+    // The position is the object's too unless given apart: an object at the origin, unturned,
+    // as the default scene's stands.
+    bool objectPositionGiven = false;
     for (const auto& [key, value] : assignments(text)) {
         if (key == "thread") {
             spot.thread = count(key, value, "a render thread number from 0");
@@ -92,6 +96,12 @@ Spot parseSpot(const std::string& text, const Scene& scene, Spot base) {
             spot.raySource = source != nullptr ? source->id : nullptr;
         } else if (key == "position") {
             spot.position = triple(key, value);
+            if (!objectPositionGiven) {
+                spot.objectPosition = spot.position;
+            }
+        } else if (key == "object-position") {
+            spot.objectPosition = triple(key, value);
+            objectPositionGiven = true;
         } else if (key == "normal") {
             std::array<double, 3> normal = triple(key, value);
             const double size =

@@ -10,7 +10,8 @@ namespace quarn::host {
 class Scene;
 
 // The spot described by text, starting from base: thread=T, depth=D (integers from 0),
-// object=NAME (an object of the scene), polygon=N (an index from 0), position=X,Y,Z,
+// object=NAME (an object of the scene), polygon=N (an index from 0), position=X,Y,Z (the
+// world position, and the object-space one unless object-position=X,Y,Z gives it apart),
 // normal=X,Y,Z (finite numbers; the normal is made unit length), ray-source=NAME (any item of
 // the scene, or "none"). Keys not given keep base's values; the polygon's handle follows
 // object and index. Throws RequestError naming what is wrong.

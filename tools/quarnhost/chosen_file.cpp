@@ -1,4 +1,5 @@
 #include "tools/quarnhost/chosen_file.h"
+#include "tools/quarnhost/failure_output.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -27,9 +28,8 @@ void chooseFileToSave(host::LWPanelDriver& user, const std::string& label,
     user.chooseFile(label, path);
     const auto after = writtenAt(path);
     if (!after || after == before) {
-        std::fprintf(stderr,
-                     "quarnhost master: warning: no file was written at '%s' chosen in '%s'\n",
-                     path.c_str(), label.c_str());
+        sayError("quarnhost master: warning: no file was written at '%s' chosen in '%s'\n",
+                 path.c_str(), label.c_str());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "tools/quarnhost/command_line.h"
+#include "tools/quarnhost/failure_output.h"
 
 #include <cctype>
 #include <cstdio>
@@ -123,8 +124,8 @@ Verb addHelpCommand(CLI::App& app) {
                         return 0;
                     }
                 }
-                std::fprintf(stderr, "quarnhost help: no verb '%s': the verbs are %s\n",
-                             verb->c_str(), host::joinNames(verbNames(app)).c_str());
+                sayError("quarnhost help: no verb '%s': the verbs are %s\n", verb->c_str(),
+                         host::joinNames(verbNames(app)).c_str());
                 return 2;
             }};
 }
@@ -136,8 +137,8 @@ int answerParseError(CLI::App& app, const CLI::ParseError& error) {
     }
     const CLI::App* verb = chosenVerb(app);
     const std::string name = verb != nullptr ? "quarnhost " + verb->get_name() : "quarnhost";
-    std::fprintf(stderr, "%s: %s (see %s --help)\n", name.c_str(),
-                 explain(app, verb, error).c_str(), name.c_str());
+    sayError("%s: %s (see %s --help)\n", name.c_str(), explain(app, verb, error).c_str(),
+             name.c_str());
     return 2;
 }
 

@@ -13,6 +13,7 @@
 #include "host/sessions/server_description.h"
 #include "tools/quarnhost/commands.h"
 #include "tools/quarnhost/describe_report.h"
+#include "tools/quarnhost/failure_output.h"
 #include "tools/quarnhost/messages.h"
 #include "tools/quarnhost/usage_error.h"
 
@@ -52,10 +53,10 @@ int runDescribe(const DescribeOptions& options) {
                 host::commentsOf(host::controlSettings(host, *module, options.server));
         }
     } catch (const host::RequestError& error) {
-        std::fprintf(stderr, "quarnhost: %s\n", error.what());
+        sayError("quarnhost: %s\n", error.what());
         return 2;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "quarnhost: %s\n", error.what());
+        sayError("quarnhost: %s\n", error.what());
         printMessages(host, std::cerr);
         return 1;
     }

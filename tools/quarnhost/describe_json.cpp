@@ -5,6 +5,7 @@
 
 #include "host/scene/scene_writer.h"
 #include "tools/quarnhost/describe_report.h"
+#include "tools/quarnhost/failure_output.h"
 #include "tools/quarnhost/messages.h"
 
 namespace quarn::tool {
@@ -68,7 +69,7 @@ void printDescriptionJson(const host::Host& host, const std::string& modulePath,
         document["settings"] = host::writeNodeSettings(*description.saved);
     }
     document["messages"] = messagesJson(host);
-    std::cout << document.dump(2) << '\n';
+    printJson(document);
 }
 
 } // namespace quarn::tool

@@ -7,6 +7,7 @@
 #include "host/io/data_file.h"
 #include "host/io/dump.h"
 #include "tools/quarnhost/commands.h"
+#include "tools/quarnhost/failure_output.h"
 
 namespace quarn::tool {
 
@@ -16,15 +17,14 @@ int runDump(const std::string& path) {
     try {
         const host::io::Bytes data = host::io::readFile(path);
         if (!host::io::dumpBlocks(data, std::cout)) {
-            std::fprintf(stderr, "quarnhost: '%s' is cut short or malformed (marked above)\n",
-                         path.c_str());
+            sayError("quarnhost: '%s' is cut short or malformed (marked above)\n", path.c_str());
             return 1;
         }
     } catch (const host::io::FormatError& error) {
-        std::fprintf(stderr, "quarnhost: cannot dump '%s': %s\n", path.c_str(), error.what());
+        sayError("quarnhost: cannot dump '%s': %s\n", path.c_str(), error.what());
         return 1;
     } catch (const std::runtime_error& error) {
-        std::fprintf(stderr, "quarnhost: cannot dump %s\n", error.what());
+        sayError("quarnhost: cannot dump %s\n", error.what());
         return 1;
     }
     return 0;

@@ -9,6 +9,7 @@
 #include "host/sessions/eval_steps.h"
 #include "tools/quarnhost/commands.h"
 #include "tools/quarnhost/eval_report.h"
+#include "tools/quarnhost/failure_output.h"
 #include "tools/quarnhost/scene_setup.h"
 #include "tools/quarnhost/spot_option.h"
 #include "tools/quarnhost/usage_error.h"
@@ -82,10 +83,10 @@ int runEval(EvalOptions& options) {
         }
         return 0;
     } catch (const host::RequestError& error) {
-        std::fprintf(stderr, "quarnhost: %s\n", error.what());
+        sayError("quarnhost: %s\n", error.what());
         return 2;
     } catch (const host::NodeFailure& failure) {
-        std::fprintf(stderr, "%s\n", failure.what());
+        sayError("%s\n", failure.what());
         return 1;
     }
 }

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/io/value_text.h"
+#include "tools/quarnhost/failure_output.h"
 #include "tools/quarnhost/messages.h"
 
 namespace quarn::tool {
@@ -53,7 +54,7 @@ void printEvaluationJson(const std::vector<host::EvalResult>& results,
         }
         document["counts"] = counts;
     }
-    std::cout << document.dump(2) << '\n';
+    printJson(document);
 }
 
 } // namespace quarn::tool

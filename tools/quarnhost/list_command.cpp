@@ -6,6 +6,7 @@
 
 #include "host/run/host.h"
 #include "tools/quarnhost/commands.h"
+#include "tools/quarnhost/failure_output.h"
 #include "tools/quarnhost/messages.h"
 #include "tools/quarnhost/table_printer.h"
 
@@ -36,7 +37,7 @@ int runList(const ListOptions& options) {
         }
         const nlohmann::ordered_json result = {
             {"module", options.module}, {"servers", rows}, {"messages", messagesJson(host)}};
-        std::cout << result.dump(2) << '\n';
+        printJson(result);
         return 0;
     }
     TablePrinter table(

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "tools/quarnhost/commands.h"
+#include "tools/quarnhost/failure_output.h"
 
 namespace quarn::tool {
 
@@ -8,7 +9,7 @@ const host::LoadedModule* loadModule(host::Host& host, const std::string& path) 
     try {
         return &host.load(path);
     } catch (const host::LoadError& error) {
-        std::fprintf(stderr, "quarnhost: %s\n", error.what());
+        sayError("quarnhost: %s\n", error.what());
         return nullptr;
     }
 }

@@ -1,15 +1,37 @@
 // quarnhost: the reference host on the command line.
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "tools/quarnhost/command_line.h"
 #include "tools/quarnhost/commands.h"
+#include "tools/quarnhost/failure_output.h"
+#include "tools/quarnhost/stop_signals.h"
 
 namespace {
 
-int run(int argc, char** argv) {
-    CLI::App app{"quarnhost: a reference host for LightWave 3D plug-in modules"};
+// --json anywhere before "--": a failure answers in JSON too, even one of the command line.
+bool jsonAsked(int argc, char** argv) {
+    for (int index = 1; index < argc; ++index) {
+        const std::string word = argv[index];
+        if (word == "--") {
+            return false;
+        }
+        if (word == "--json") {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The verb the command line names, for the JSON answer of a failure.
+std::string verbNamed(const CLI::App& app) {
+    const std::vector<CLI::App*> chosen = app.get_subcommands();
+    return chosen.empty() ? std::string() : chosen.front()->get_name();
+}
+
+int run(CLI::App& app, int argc, char** argv) {
     app.require_subcommand(1);
     app.set_version_flag("--version", quarn::tool::versionText());
     // Paths begin with '/' on Wine and Unix; they are never options.
@@ -42,12 +64,18 @@ int run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const quarn::tool::StopSignals signals;
+    CLI::App app{"quarnhost: a reference host for LightWave 3D plug-in modules"};
+    int status = 1;
     try {
-        return run(argc, argv);
+        status = run(app, argc, argv);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "quarnhost: %s\n", error.what());
+        quarn::tool::sayError("quarnhost: %s\n", error.what());
     } catch (...) {
-        std::fprintf(stderr, "quarnhost: unknown failure\n");
+        quarn::tool::sayError("quarnhost: unknown failure");
     }
-    return 1;
+    if (jsonAsked(argc, argv)) {
+        quarn::tool::finishJson(verbNamed(app), status);
+    }
+    return status;
 }

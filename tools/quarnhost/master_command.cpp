@@ -15,6 +15,7 @@
 #include "host/run/host.h"
 #include "tools/quarnhost/chosen_file.h"
 #include "tools/quarnhost/commands.h"
+#include "tools/quarnhost/failure_output.h"
 #include "tools/quarnhost/master_report.h"
 #include "tools/quarnhost/master_steps.h"
 #include "tools/quarnhost/messages.h"
@@ -59,7 +60,7 @@ int runMaster(const MasterOptions& options) {
         session.emplace(host.masters(), host.lwpanels(), host.xpanels(), *module, options.server,
                         before);
     } catch (const host::MasterError& error) {
-        std::fprintf(stderr, "quarnhost: %s\n", error.what());
+        sayError("quarnhost: %s\n", error.what());
         printMessages(host, std::cerr);
         return 1;
     }
@@ -68,7 +69,7 @@ int runMaster(const MasterOptions& options) {
         session->setFileChooser(chooseFileToSave);
         run = session->run(options.steps, options.options, options.output);
     } catch (const host::MasterError& error) {
-        std::fprintf(stderr, "quarnhost: %s\n", error.what());
+        sayError("quarnhost: %s\n", error.what());
         return 1;
     } catch (const std::out_of_range& error) {
         throw UsageError(error.what());
@@ -117,7 +118,7 @@ Verb addMasterCommand(CLI::App& app) {
                     options->steps = stepsInOrder(*master, options->texts);
                     return runMaster(*options);
                 } catch (const UsageError& error) {
-                    std::fprintf(stderr, "quarnhost: %s\n", error.what());
+                    sayError("quarnhost: %s\n", error.what());
                     return 2;
                 }
             }};

@@ -6,6 +6,7 @@
 
 #include "host/panels/lwpanel_driver.h"
 #include "host/panels/panel_description.h"
+#include "tools/quarnhost/failure_output.h"
 #include "tools/quarnhost/messages.h"
 #include "tools/quarnhost/platform_report.h"
 
@@ -136,7 +137,7 @@ void printMasterRunJson(const std::string& server, const std::string& imagePath,
         {"flags", run.flags}, {"events", eventList},
         {"panel", panelJson}, {"messages", messagesJson(host)},
         {"faults", faults},   {"platform", platformJson(run.platform)}};
-    std::cout << document.dump(2) << '\n';
+    printJson(document);
 }
 
 } // namespace quarn::tool

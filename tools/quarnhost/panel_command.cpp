@@ -14,6 +14,7 @@
 #include "host/run/host.h"
 #include "host/sessions/panel_subject.h"
 #include "tools/quarnhost/commands.h"
+#include "tools/quarnhost/failure_output.h"
 #include "tools/quarnhost/messages.h"
 #include "tools/quarnhost/scene_setup.h"
 
@@ -57,7 +58,7 @@ int drawMasterPanel(host::Host& host, const host::LoadedModule& module,
         }
         host::writePng(*drawn, options.output);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "quarnhost: %s\n", error.what());
+        sayError("quarnhost: %s\n", error.what());
         return 1;
     }
     std::cout << options.output << ": panel of '" << options.server << "', " << drawn->width()
@@ -65,7 +66,7 @@ int drawMasterPanel(host::Host& host, const host::LoadedModule& module,
     host.masters().endRun();
     printMessages(host, std::cerr);
     for (const std::string& fault : host.lwpanels().faults()) {
-        std::fprintf(stderr, "panel fault: %s\n", fault.c_str());
+        sayError("panel fault: %s\n", fault.c_str());
     }
     return 0;
 }
@@ -82,13 +83,13 @@ int runPanel(const PanelOptions& options) {
     try {
         module = &host.load(options.module);
     } catch (const host::LoadError& error) {
-        std::fprintf(stderr, "quarnhost: %s\n", error.what());
+        sayError("quarnhost: %s\n", error.what());
         return 1;
     }
     const std::vector<std::string> servers = host::serverNames(*module, "");
     if (std::find(servers.begin(), servers.end(), options.server) == servers.end()) {
-        std::fprintf(stderr, "quarnhost: module '%s' %s\n", options.module.c_str(),
-                     host::noSuchServer(*module, options.server, "").c_str());
+        sayError("quarnhost: module '%s' %s\n", options.module.c_str(),
+                 host::noSuchServer(*module, options.server, "").c_str());
         return 2;
     }
     if (module->find(LWMASTER_HANDLER_CLASS, options.server) != nullptr) {
@@ -105,12 +106,12 @@ int runPanel(const PanelOptions& options) {
                   << " x " << raster.height() << " pixels, " << driver.panel().controls.size()
                   << " controls\n";
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "quarnhost: %s\n", error.what());
+        sayError("quarnhost: %s\n", error.what());
         return 1;
     }
     printMessages(host, std::cerr);
     for (const std::string& fault : host.xpanels().faults()) {
-        std::fprintf(stderr, "panel fault: %s\n", fault.c_str());
+        sayError("panel fault: %s\n", fault.c_str());
     }
     return 0;
 }

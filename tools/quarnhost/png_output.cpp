@@ -3,6 +3,7 @@
 
 #include "host/panels/png_file.h"
 #include "tools/quarnhost/commands.h"
+#include "tools/quarnhost/failure_output.h"
 #include "tools/quarnhost/output_paths.h"
 
 namespace quarn::tool {
@@ -12,15 +13,14 @@ bool canWritePng(const std::string& path) {
         try {
             makeParentFolder(path);
         } catch (const PathError& error) {
-            std::fprintf(stderr, "quarnhost: %s\n", error.what());
+            sayError("quarnhost: %s\n", error.what());
             return false;
         }
         return true;
     }
-    std::fprintf(stderr,
-                 "quarnhost: cannot write '%s': this build has no PNG support (it is "
-                 "built without libpng)\n",
-                 path.c_str());
+    sayError("quarnhost: cannot write '%s': this build has no PNG support (it is "
+             "built without libpng)\n",
+             path.c_str());
     return false;
 }
 

@@ -131,6 +131,11 @@ host::RenderOptions renderOptionsOf(const RenderArguments& arguments,
         arguments.linear ? host::FrameEncoding::Linear : host::FrameEncoding::Display;
     options.format = arguments.format == "exr" ? host::FrameFormat::Exr : host::FrameFormat::Png;
     options.outputDirectory = arguments.output;
+    if (arguments.placeholders) {
+        options.sharing = host::FrameSharing::Placeholders;
+    } else if (arguments.noOverwrite) {
+        options.sharing = host::FrameSharing::NoOverwrite;
+    }
     options.saveScenePath = arguments.saveScene;
     return options;
 }
@@ -163,7 +168,15 @@ void addRenderOptions(CLI::App& command, RenderArguments& arguments) {
                        "Write the scene to this file after the render");
     command.add_option("--region", arguments.region,
                        "Render only this part of each frame, X,Y,W,H: its top left pixel and its "
-                       "size; the pixels are those of the whole frame there");
+                       "size; the pixels are those of the whole frame there, written as "
+                       "NAME-FRAME-region-X-Y-WxH beside the whole frames");
+    CLI::Option* noOverwrite = command.add_flag("--no-overwrite", arguments.noOverwrite,
+                                                "Skip the frames whose files are there already");
+    command
+        .add_flag("--placeholders", arguments.placeholders,
+                  "Claim each frame with an empty file before rendering it and skip frames "
+                  "claimed or written, so several renders share one folder and one sequence")
+        ->excludes(noOverwrite);
     command.add_option("--pixel", arguments.pixel,
                        "With --trace: shade one sample of this pixel, X,Y, at the first frame");
     command.add_option("--sample", arguments.sample, "The sample --pixel shades (default: 0)")

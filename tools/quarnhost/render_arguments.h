@@ -28,6 +28,8 @@ struct RenderArguments {
     std::string region;
     int sample = 0;
     bool trace = false;
+    bool noOverwrite = false;
+    bool placeholders = false;
 };
 
 // The options render and demo share (all but the scene and the output folder).

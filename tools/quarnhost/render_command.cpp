@@ -1,8 +1,9 @@
-// quarnhost render and quarnhost demo: a scene rendered to PNG frames through a flavour's
-// module, with a progress bar on a terminal and a summary at the end.
+// quarnhost render and quarnhost demo: a scene rendered to PNG or OpenEXR frames through a
+// flavour's module, with a progress bar on a terminal and a summary at the end.
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -19,11 +20,13 @@
 #include "host/sessions/render_session.h"
 #include "tools/quarnhost/commands.h"
 #include "tools/quarnhost/demo_scene.h"
+#include "tools/quarnhost/failure_output.h"
 #include "tools/quarnhost/messages.h"
 #include "tools/quarnhost/output_paths.h"
 #include "tools/quarnhost/render_arguments.h"
 #include "tools/quarnhost/render_report.h"
 #include "tools/quarnhost/scene_setup.h"
+#include "tools/quarnhost/stop_signals.h"
 #include "tools/quarnhost/usage_error.h"
 
 namespace quarn::tool {
@@ -68,19 +71,35 @@ private:
     bool m_dirty = false;
 };
 
+const char* signalName(int number) {
+    switch (number) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "a signal";
+    }
+}
+
 int runRender(const RenderArguments& arguments, bool demo) {
     std::optional<std::pair<int, int>> pixel;
     host::RenderOptions options;
     try {
         options = renderOptionsOf(arguments, pixel);
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "quarnhost: %s\n", error.what());
+        sayError("quarnhost: %s\n", error.what());
         return 2;
     }
     ProgressBar bar;
     options.progress = [&bar](LWFrame frame, double done) {
         bar.update(frame, done);
     };
+    // The first signal from here on stops the render; a second ends the process at once.
+    const RenderStopRequest stop;
+    options.stop = &stop.requested();
 
     host::Host host;
     const std::string modulePath =
@@ -89,7 +108,7 @@ int runRender(const RenderArguments& arguments, bool demo) {
     if (module == nullptr) {
         return 1;
     }
-    useDirectories(host, arguments.settings);
+    useDirectories(host, arguments.settings, demo);
     try {
         makeFolder(arguments.output);
         if (!arguments.saveScene.empty()) {
@@ -103,34 +122,52 @@ int runRender(const RenderArguments& arguments, bool demo) {
             session = std::make_unique<host::RenderSession>(host, *module, arguments.scene);
         }
         if (pixel) {
-            printPixelTrace(
-                session->tracePixel(options, pixel->first, pixel->second, arguments.sample),
-                std::cout);
-            printMessages(host, std::cerr);
+            const host::PixelTrace trace =
+                session->tracePixel(options, pixel->first, pixel->second, arguments.sample);
+            if (arguments.json) {
+                printJson(pixelTraceJson(trace, host));
+            } else {
+                printPixelTrace(trace, std::cout);
+                printMessages(host, std::cerr);
+            }
             return 0;
         }
         const host::RenderReport report = session->render(options);
         bar.finish();
+        if (report.stopped) {
+            sayError("quarnhost: stopped by %s: %zu frame%s written, %s\n",
+                     signalName(stop.signal()), report.frames.size(),
+                     report.frames.size() == 1 ? "" : "s",
+                     report.abandoned ? ("frame " + std::to_string(*report.abandoned) +
+                                         " abandoned, nothing of it written")
+                                            .c_str()
+                                      : "no frame in progress");
+        }
         if (arguments.json) {
-            std::cout << renderSummaryJson(*session, report, host).dump(2) << "\n";
+            nlohmann::ordered_json summary = renderSummaryJson(*session, report, host);
+            if (report.stopped) {
+                summary["signal"] = signalName(stop.signal());
+                summary["exit"] = stop.exitStatus();
+            }
+            printJson(summary);
         } else {
             printRenderSummary(*session, report, std::cout);
             printMessages(host, std::cerr);
         }
-        return 0;
+        return report.stopped ? stop.exitStatus() : 0;
     } catch (const host::SceneFileError& error) {
-        std::fprintf(stderr, "quarnhost: cannot read scene %s\n", error.what());
+        sayError("quarnhost: cannot read scene %s\n", error.what());
     } catch (const host::SurfaceError& error) {
-        std::fprintf(stderr, "quarnhost: cannot build a surface: %s\n", error.what());
+        sayError("quarnhost: cannot build a surface: %s\n", error.what());
     } catch (const host::MeshError& error) {
-        std::fprintf(stderr, "quarnhost: cannot read a mesh: %s\n", error.what());
+        sayError("quarnhost: cannot read a mesh: %s\n", error.what());
     } catch (const host::RayTracingError& error) {
-        std::fprintf(stderr, "quarnhost: cannot trace rays: %s\n", error.what());
+        sayError("quarnhost: cannot trace rays: %s\n", error.what());
     } catch (const std::out_of_range& error) {
-        std::fprintf(stderr, "quarnhost: %s\n", error.what());
+        sayError("quarnhost: %s\n", error.what());
         return 2;
     } catch (const std::runtime_error& error) {
-        std::fprintf(stderr, "quarnhost: %s\n", error.what());
+        sayError("quarnhost: %s\n", error.what());
     }
     // What the modules said before the render stopped may tell why.
     printMessages(host, std::cerr);
@@ -141,7 +178,7 @@ int runRender(const RenderArguments& arguments, bool demo) {
 
 Verb addRenderCommand(CLI::App& app) {
     auto arguments = std::make_shared<RenderArguments>();
-    CLI::App* render = app.add_subcommand("render", "Render a scene into PNG frames");
+    CLI::App* render = app.add_subcommand("render", "Render a scene into PNG or OpenEXR frames");
     render->add_option("scene", arguments->scene, "A scene file in the host's text form")
         ->required();
     render->add_option("-o,--output", arguments->output, "Where the frames go")

@@ -30,6 +30,9 @@ std::string failureLine(const host::Failure& failure) {
 void printRenderSummary(const host::RenderSession& session, const host::RenderReport& report,
                         std::ostream& out) {
     const std::uint64_t rays = report.rays();
+    if (report.stopped) {
+        out << "Stopped: ";
+    }
     out << "Rendered " << report.frames.size() << " frame" << (report.frames.size() == 1 ? "" : "s")
         << " of " << report.width << "x" << report.height << ", " << report.samples << " sample"
         << (report.samples == 1 ? "" : "s") << " per pixel, on " << report.threads << " thread"
@@ -48,6 +51,13 @@ void printRenderSummary(const host::RenderSession& session, const host::RenderRe
             }
             out << "\n";
         }
+    }
+    for (const host::SkippedFrame& frame : report.skipped) {
+        out << "  " << frame.file << " (skipped: there already, or claimed by another render)\n";
+    }
+    if (report.leftoversRemoved > 0) {
+        out << "Removed " << report.leftoversRemoved << " temporary file"
+            << (report.leftoversRemoved == 1 ? "" : "s") << " of renders killed before\n";
     }
     TablePrinter nodes({"Node", "Server", "Evaluations", "Cache hits", "Cache misses"});
     for (const host::NodeReport& node : report.nodes) {

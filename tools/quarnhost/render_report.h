@@ -17,5 +17,6 @@ nlohmann::ordered_json renderSummaryJson(const host::RenderSession& session,
 
 // Every evaluation of the sample, indented by its depth, with what the output answered.
 void printPixelTrace(const host::PixelTrace& traced, std::ostream& out);
+nlohmann::ordered_json pixelTraceJson(const host::PixelTrace& traced, const host::Host& host);
 
 } // namespace quarn::tool

@@ -37,7 +37,15 @@ nlohmann::ordered_json renderSummaryJson(const host::RenderSession& session,
                             {"second", failure.second},
                             {"spots", failure.spots}});
     }
+    Json skipped = Json::array();
+    for (const host::SkippedFrame& frame : report.skipped) {
+        skipped.push_back({{"frame", frame.frame}, {"file", frame.file}});
+    }
     return {{"frames", frames},
+            {"skipped", skipped},
+            {"stopped", report.stopped},
+            {"abandonedFrame", report.abandoned ? Json(*report.abandoned) : Json()},
+            {"leftoversRemoved", report.leftoversRemoved},
             {"width", report.width},
             {"height", report.height},
             {"samples", report.samples},
@@ -54,6 +62,37 @@ nlohmann::ordered_json renderSummaryJson(const host::RenderSession& session,
             {"commands", commands},
             {"failures", failures},
             {"warnings", report.warnings}};
+}
+
+nlohmann::ordered_json pixelTraceJson(const host::PixelTrace& traced, const host::Host& host) {
+    using Json = nlohmann::ordered_json;
+    const host::SampleTrace& trace = traced.trace;
+    Json evaluations = Json::array();
+    for (std::size_t i = 0; i < trace.evaluations.size(); ++i) {
+        const host::TracedEvaluation& evaluation = trace.evaluations[i];
+        evaluations.push_back(
+            {{"depth", evaluation.depth},
+             {"input", traced.inputs[i]},
+             {"output", traced.outputs[i].empty() ? Json() : Json(traced.outputs[i])},
+             {"value", evaluation.value ? Json(*evaluation.value) : Json()}});
+    }
+    Json failures = Json::array();
+    for (const host::Failure& failure : traced.failures) {
+        failures.push_back({{"node", failure.node.empty() ? Json() : Json(failure.node)},
+                            {"first", failure.first},
+                            {"second", failure.second}});
+    }
+    return {{"frame", traced.frame},
+            {"x", traced.x},
+            {"y", traced.y},
+            {"sample", traced.sample},
+            {"failed", trace.failed},
+            {"colour", trace.failed
+                           ? Json()
+                           : Json::array({trace.colour[0], trace.colour[1], trace.colour[2]})},
+            {"evaluations", evaluations},
+            {"messages", messagesJson(host)},
+            {"failures", failures}};
 }
 
 } // namespace quarn::tool

@@ -4,6 +4,7 @@
 
 #include "host/scene/item_references.h"
 #include "host/scene/scene_file.h"
+#include "tools/quarnhost/failure_output.h"
 #include "tools/quarnhost/output_paths.h"
 
 namespace quarn::tool {
@@ -22,7 +23,11 @@ void useUserDirectories(host::Host& host) {
     }
 }
 
-void useDirectories(host::Host& host, const std::string& settings) {
+void useDirectories(host::Host& host, const std::string& settings, bool ownFolder) {
+    if (settings.empty() && ownFolder) {
+        host.setDirectories(host::Directories::temporary());
+        return;
+    }
     if (settings.empty()) {
         useUserDirectories(host);
         return;
@@ -42,7 +47,7 @@ bool prepareScene(host::Host& host, const std::string& scenePath, const std::str
         try {
             host::readSceneFile(scenePath, host.scene());
         } catch (const host::SceneFileError& error) {
-            std::fprintf(stderr, "quarnhost: cannot read scene %s\n", error.what());
+            sayError("quarnhost: cannot read scene %s\n", error.what());
             return false;
         }
         for (const std::string& warning : host::unresolvedItemNames(host.scene(), scenePath)) {

@@ -17,8 +17,9 @@ void addSceneOption(CLI::App& command, std::string& scenePath);
 void useUserDirectories(host::Host& host);
 
 // The user's own directories, or with settings (a folder, created if missing) the host's
-// "Settings" directory there and the other kinds temporary, for this run only.
-void useDirectories(host::Host& host, const std::string& settings);
+// "Settings" directory there and the other kinds temporary, for this run only. With ownFolder
+// and no settings, every kind is temporary: the user's own settings are left alone.
+void useDirectories(host::Host& host, const std::string& settings, bool ownFolder = false);
 
 // Sets the host's scene (the file's, else the default one) and the user's directories, or with
 // settings the host's "Settings" directory there (useDirectories). A scene file the host

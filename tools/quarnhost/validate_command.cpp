@@ -12,6 +12,7 @@
 #include "host/validate/runner.h"
 #include "host/validate/sanitizer_runtime.h"
 #include "tools/quarnhost/commands.h"
+#include "tools/quarnhost/failure_output.h"
 #include "tools/quarnhost/validate_report.h"
 
 #ifdef _WIN32
@@ -150,17 +151,16 @@ int runValidate(ValidateOptions& options) {
         try {
             run.seed = std::stoull(options.seedText);
         } catch (const std::exception&) {
-            std::fprintf(stderr, "quarnhost: --seed '%s' is not a whole number\n",
-                         options.seedText.c_str());
+            sayError("quarnhost: --seed '%s' is not a whole number\n", options.seedText.c_str());
             return 2;
         }
     }
     if (run.modules.empty()) {
-        std::fprintf(stderr, "quarnhost: validate needs a module file (or --list-checks)\n");
+        sayError("quarnhost: validate needs a module file (or --list-checks)\n");
         return 2;
     }
     if (const std::string problem = validate::selectionProblem(run, {}); !problem.empty()) {
-        std::fprintf(stderr, "quarnhost: %s\n", problem.c_str());
+        sayError("quarnhost: %s\n", problem.c_str());
         return 2;
     }
     validate::ChildCommand command{validate::currentProgram(), {"validate"}, {}};
@@ -168,7 +168,7 @@ int runValidate(ValidateOptions& options) {
         std::string problem;
         const auto environment = sanitizerEnvironment(run, problem);
         if (!environment) {
-            std::fprintf(stderr, "quarnhost: %s\n", problem.c_str());
+            sayError("quarnhost: %s\n", problem.c_str());
             return 2;
         }
         command.environment = *environment;
@@ -188,12 +188,12 @@ int runValidate(ValidateOptions& options) {
         plans.push_back(validate::planModule(command, module, validate::timeoutFor(run)));
         suggestSanitize(plans.back(), run.sanitize);
         if (plans.back().refusal) {
-            std::fprintf(stderr, "quarnhost: %s\n", plans.back().refusal->c_str());
+            sayError("quarnhost: %s\n", plans.back().refusal->c_str());
             return 2;
         }
     }
     if (const std::string problem = validate::selectionProblem(run, plans); !problem.empty()) {
-        std::fprintf(stderr, "quarnhost: %s\n", problem.c_str());
+        sayError("quarnhost: %s\n", problem.c_str());
         return 2;
     }
 
@@ -213,8 +213,8 @@ int runValidate(ValidateOptions& options) {
         });
 
     if (results.empty()) {
-        std::fprintf(stderr, "quarnhost: no check applies to what --only, --server and --level "
-                             "chose (module-wide checks run without --server)\n");
+        sayError("quarnhost: no check applies to what --only, --server and --level "
+                 "chose (module-wide checks run without --server)\n");
         return 2;
     }
     std::size_t failed = 0;
@@ -234,7 +234,7 @@ int runValidate(ValidateOptions& options) {
         try {
             writeJUnit(options.junit, run, results);
         } catch (const std::exception& error) {
-            std::fprintf(stderr, "quarnhost: %s\n", error.what());
+            sayError("quarnhost: %s\n", error.what());
             return 2;
         }
     }

@@ -1,11 +1,13 @@
 #include "tools/quarnhost/validate_report.h"
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <stdexcept>
 
+#include "host/io/whole_file.h"
+#include "tools/quarnhost/failure_output.h"
 #include "tools/quarnhost/table_printer.h"
 
 namespace quarn::tool {
@@ -240,14 +242,13 @@ void printJson(std::ostream& out, const validate::Options& options,
     }
     all["results"] = list;
     out << all.dump(2) << "\n";
+    noteJsonPrinted();
 }
 
 void writeJUnit(const std::string& path, const validate::Options& options,
                 const std::vector<validate::Result>& results) {
-    std::ofstream file(path, std::ios::binary);
-    if (!file) {
-        throw std::runtime_error("cannot write '" + path + "'");
-    }
+    // Made whole in memory: a CI reading the report never sees it cut short.
+    std::ostringstream file;
     // One suite per module, one case per check and server.
     std::map<std::string, std::vector<const validate::Result*>> byModule;
     for (const validate::Result& result : results) {
@@ -296,9 +297,7 @@ void writeJUnit(const std::string& path, const validate::Options& options,
         file << "  </testsuite>\n";
     }
     file << "</testsuites>\n";
-    if (!file) {
-        throw std::runtime_error("cannot write '" + path + "'");
-    }
+    host::io::writeWholeFile(path, file.str());
 }
 
 } // namespace quarn::tool

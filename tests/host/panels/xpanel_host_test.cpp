@@ -7,7 +7,9 @@
 
 #include "host/panels/bitmap_font.h"
 #include "host/panels/xpanel_drawing.h"
+#include "host/panels/xpanel_driver.h"
 #include "host/panels/xpanel_hints.h"
+#include "host/panels/xpanel_renderer.h"
 #include "host/run/host.h"
 
 namespace quarn::test {
@@ -123,6 +125,41 @@ TEST_F(PanelService, AFormPanelKeepsItsValuesInTheHost) {
     // A view panel's values are the instance's.
     EXPECT_EQ(table->formGet(create(LWXP_PANEL_VIEW), 0x9000), nullptr);
     EXPECT_EQ(service.faults().size(), 1u);
+}
+
+// A distance control is a number with its label and its value in metres, drawn in a row as a
+// plain number is; only the drawn classes ("dThumbnail") get an area of their own.
+TEST_F(PanelService, ADistanceIsDrawnAsANumberInMetres) {
+    LWXPanelControl numbers[3] = {
+        {0x9001, "Size", "float"}, {0x9003, "Reach", "distance"}, {0, nullptr, nullptr}};
+    LWXPanelDataDesc described[3] = {
+        {0x9001, "Size", "float"}, {0x9003, "Reach", "distance"}, {0, nullptr, nullptr}};
+    LWXPanelID panel = table->create(LWXP_PANEL_FORM, numbers);
+    table->describe(panel, described, nullptr, nullptr);
+    double half = 0.5;
+    table->formSet(panel, 0x9001, &half);
+    table->formSet(panel, 0x9003, &half);
+    const host::XPanelDriver driver(service, panel);
+    EXPECT_EQ(driver.shownText(0x9001), "0.5");
+    EXPECT_EQ(driver.shownText(0x9003), "0.5 m");
+
+    LWXPanelControl plain[3] = {
+        {0x9001, "Size", "float"}, {0x9003, "Reach", "float"}, {0, nullptr, nullptr}};
+    LWXPanelID twin = table->create(LWXP_PANEL_FORM, plain);
+    table->describe(twin, described, nullptr, nullptr);
+    table->formSet(twin, 0x9001, &half);
+    table->formSet(twin, 0x9003, &half);
+    const host::Raster drawn = host::renderPanel(driver);
+    const host::Raster twinDrawn = host::renderPanel(host::XPanelDriver(service, twin));
+    ASSERT_EQ(drawn.height(), twinDrawn.height());
+    // The labels are drawn alike; the rows differ only where " m" follows the value.
+    const int labels = host::font::textWidth("Reach");
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < labels; ++x) {
+            ASSERT_EQ(drawn.at(x, y), twinDrawn.at(x, y)) << x << "," << y;
+        }
+    }
+    EXPECT_NE(drawn.pixels(), twinDrawn.pixels());
 }
 
 TEST(PanelDrawing, DrawingStaysInsideTheAreaAndIsLogged) {

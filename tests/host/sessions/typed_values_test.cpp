@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/panels/xpanel_driver.h"
+#include "host/run/host.h"
 #include "host/sessions/eval_session.h"
 #include "host/sessions/eval_steps.h"
 #include "host/sessions/panel_values.h"
@@ -119,6 +120,40 @@ TEST_F(TypedPanelValues, AControlThatWaitsOnItsInputSaysSo) {
     }
 }
 
+// A node that keeps what it had when a value does not suit it (more than 10 steps here): the
+// set is refused aloud, naming what the node keeps, never dropped in silence.
+int keptSteps = 4;
+void* stepsGet(void*, unsigned int) {
+    return &keptSteps;
+}
+int stepsSet(void*, unsigned int, void* value) {
+    const int steps = *static_cast<int*>(value);
+    if (steps <= 10) {
+        keptSteps = steps;
+    }
+    return 0;
+}
+
+TEST(PanelValueSet, ARefusedValueIsReported) {
+    host::Host host;
+    LWXPanelFuncs* table = host::xpanelTable();
+    LWXPanelControl controls[] = {{0x9000, "Steps", "integer"}, {0, nullptr, nullptr}};
+    LWXPanelDataDesc data[] = {{0x9000, "Steps", "integer"}, {0, nullptr, nullptr}};
+    LWXPanelID panel = table->create(LWXP_PANEL_VIEW, controls);
+    table->describe(panel, data, stepsGet, stepsSet);
+    table->viewInst(panel, &keptSteps);
+    host::XPanelDriver driver(host.xpanels(), panel);
+    host::setPanelValue(driver, "Steps=7");
+    EXPECT_EQ(keptSteps, 7);
+    try {
+        host::setPanelValue(driver, "Steps=20");
+        FAIL() << "the refused value was taken";
+    } catch (const host::RequestError& error) {
+        EXPECT_STREQ(error.what(), "panel control 'Steps' did not take '20': the node keeps 7");
+    }
+    table->destroy(panel);
+}
+
 TEST(SpotText, ReadsEveryKeyAndRefusesWhatDoesNotRead) {
     host::Host host;
     const host::Scene& scene = host.scene();
@@ -128,7 +163,15 @@ TEST(SpotText, ReadsEveryKeyAndRefusesWhatDoesNotRead) {
     EXPECT_EQ(spot.bounces, 2);
     EXPECT_EQ(spot.polygonIndex, 4);
     EXPECT_EQ(spot.position, (std::array<double, 3>{1, 2, 3}));
+    EXPECT_EQ(spot.objectPosition, (std::array<double, 3>{1, 2, 3}));
     EXPECT_EQ(spot.normal, (std::array<double, 3>{0, 0, -1}));
+    // The object-space position given apart, before or after the world position.
+    for (const char* text :
+         {"object-position=0,0,1,position=1,2,3", "position=1,2,3,object-position=0,0,1"}) {
+        const host::Spot apart = host::parseSpot(text, scene);
+        EXPECT_EQ(apart.position, (std::array<double, 3>{1, 2, 3})) << text;
+        EXPECT_EQ(apart.objectPosition, (std::array<double, 3>{0, 0, 1})) << text;
+    }
 
     const std::vector<std::pair<const char*, const char*>> refused = {
         {"thread=-1", "a render thread number from 0"},
