@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "host/validate/behaviour.h"
 #include "host/validate/check.h"
 #include "host/validate/heap_in_use.h"
 #include "host/validate/panel_play.h"
@@ -134,6 +135,13 @@ void copyOnto(CheckRun& check) {
             check.fail(std::string("copy answered: ") +
                        (error[0] != '\0' ? error : "(an empty error text)"));
             continue;
+        }
+        check.step("the copy and its source evaluated alike");
+        const BehaviourSample sample(check.random(), *source, check.scaled(4, 16));
+        if (const std::string difference = sample.difference(run, *source, *copy);
+            !difference.empty()) {
+            check.fail("the copy behaves otherwise than its source (round " +
+                       std::to_string(round + 1) + "): " + difference + " (source, copy)");
         }
         const std::string described = describeOnce(*copy);
         check.step("the source destroyed first and its memory reused, then the copy used");

@@ -53,6 +53,26 @@ public:
     // "block FNOD/MODE, field 1 (integer)": where the field at events()[index] stands.
     std::string fieldName(std::size_t index) const;
 
+    // The blocks that hold no block of their own (a setting each, as modules save them): the
+    // indices into events() of their beginnings.
+    std::vector<std::size_t> leafBlocks() const;
+    // "block FNOD/MODE ("Mode")": the block begun at events()[begin].
+    std::string blockName(std::size_t begin) const;
+    // The file without the block begun at events()[begin]: what an earlier version wrote.
+    io::Bytes withoutBlock(std::size_t begin) const;
+    // The file with the blocks inside each block in the reverse order: what a hand-edited file,
+    // or another writer, may hold.
+    io::Bytes withBlocksReversed() const;
+    // The fields of the block begun at events()[begin], as text that compares exactly.
+    std::string blockText(std::size_t begin) const;
+    // The beginning of the leaf block of that name, or npos.
+    std::size_t findLeafBlock(const std::string& name) const;
+    // The file as saved.
+    io::Bytes written() const;
+
+    // Where this save first parts from another, by block and field; empty when they are alike.
+    std::string firstDifference(const SavedLayout& other) const;
+
     // The file with the field at events()[index] changed.
     io::Bytes write(std::size_t index, const FieldChange& change) const;
 
