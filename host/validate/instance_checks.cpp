@@ -68,6 +68,26 @@ void lifeCycle(CheckRun& check) {
     for (int i = 0; i < count; ++i) {
         alive.push_back(makeInstance(run, check.server()));
     }
+    // The line the first answered holds while the others are changed and described: the host
+    // shows it later, beside theirs.
+    check.step("the first instance's description line kept while the others are used");
+    const char* line = alive.front()->funcs().descln != nullptr
+                           ? alive.front()->funcs().descln(alive.front()->handle())
+                           : nullptr;
+    const std::string kept = line != nullptr ? std::string(line, ::strnlen(line, 4096)) : "";
+    for (std::size_t i = 1; i < alive.size(); ++i) {
+        randomiseSettings(check, run, *alive[i]);
+        describeOnce(*alive[i]);
+        if (ModuleNode* node = alive[i]->node()) {
+            renderOnce(check, *node, LW_RENDER_MODE_FINAL);
+        }
+    }
+    if (line != nullptr && std::string(line, ::strnlen(line, 4096)) != kept) {
+        check.fail("the description line an instance answered changed when other instances "
+                   "were changed and described (\"" +
+                   kept + "\", then \"" + std::string(line, ::strnlen(line, 4096)) +
+                   "\"): the line must stay as it was until the next call on the same instance");
+    }
     while (!alive.empty()) {
         const auto at = static_cast<std::size_t>(
             check.random().between(0, static_cast<std::int64_t>(alive.size()) - 1));

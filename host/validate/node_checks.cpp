@@ -152,12 +152,42 @@ void threadsAgree(CheckRun& check) {
     std::vector<std::vector<Spot>> spots(static_cast<std::size_t>(threads));
     std::vector<std::vector<std::vector<std::uint64_t>>> expected(
         static_cast<std::size_t>(threads));
-    check.step("the reference, one thread after the other");
     for (int t = 0; t < threads; ++t) {
         for (int s = 0; s < spotsPerThread; ++s) {
             Spot spot = randomSpot(random, t);
             spot.bounces = 0;
             spots[static_cast<std::size_t>(t)].push_back(spot);
+        }
+    }
+    // The module's very first evaluations come from every thread at once, as in a render that
+    // starts with the module freshly loaded: what it fills lazily on a first call is filled
+    // under threads.
+    check.step("the first evaluations of the freshly loaded module, " + std::to_string(threads) +
+               " threads at once");
+    std::vector<std::vector<std::vector<std::uint64_t>>> first(static_cast<std::size_t>(threads));
+    {
+        std::vector<std::thread> starters;
+        StartingGate gate(threads);
+        for (int t = 0; t < threads; ++t) {
+            starters.emplace_back([&, t] {
+                const auto tt = static_cast<std::size_t>(t);
+                gate.arriveAndWait();
+                for (Spot spot : spots[tt]) {
+                    SampleContext context;
+                    LWNodalAccess access = accessFor(spot, context);
+                    for (const auto& output : node.outputs()) {
+                        first[tt].push_back(probe(node, *output, access).bits());
+                    }
+                }
+            });
+        }
+        for (std::thread& starter : starters) {
+            starter.join();
+        }
+    }
+    check.step("the reference, one thread after the other");
+    for (int t = 0; t < threads; ++t) {
+        for (Spot spot : spots[static_cast<std::size_t>(t)]) {
             SampleContext context;
             LWNodalAccess access = accessFor(spot, context);
             for (const auto& output : node.outputs()) {
@@ -183,6 +213,18 @@ void threadsAgree(CheckRun& check) {
                 }
             }
         }
+    }
+    int firstMismatches = 0;
+    for (std::size_t t = 0; t < first.size(); ++t) {
+        for (std::size_t at = 0; at < first[t].size(); ++at) {
+            firstMismatches += first[t][at] != expected[t][at] ? 1 : 0;
+        }
+    }
+    if (firstMismatches > 0) {
+        check.fail(std::to_string(firstMismatches) + " result(s) of the first evaluations of the " +
+                   "freshly loaded module, made from " + std::to_string(threads) +
+                   " threads at once, differ from one thread's: state filled on a first call "
+                   "without a lock?");
     }
     check.step(std::to_string(threads) + " threads at once");
     // Preview renders restart each frame; here the same frame is evaluated twice, which a

@@ -529,6 +529,10 @@ io::Bytes SavedLayout::write(std::size_t index, const FieldChange& change) const
             writer->beginBlock(ident, event.leaf);
         } else if (event.type == SavedEvent::Type::End) {
             writer->endBlock();
+        } else if (i == change.lengthAt) {
+            SavedField length = event.field;
+            length.integers.assign(1, change.length);
+            writeField(*writer, length);
         } else if (i != index) {
             writeField(*writer, event.field);
         } else if (change.how == FieldChange::How::Cut) {
@@ -541,6 +545,48 @@ io::Bytes SavedLayout::write(std::size_t index, const FieldChange& change) const
         }
     }
     return writer->finish();
+}
+
+std::vector<FieldChange> SavedLayout::grown(std::size_t index) const {
+    std::vector<FieldChange> changes;
+    if (index >= m_events.size()) {
+        return changes;
+    }
+    const SavedField& field = m_events[index].field;
+    const bool text = field.kind == FieldKind::Str;
+    if (!text && !(field.kind == FieldKind::U1 && field.integers.size() > 1)) {
+        return changes;
+    }
+    // A single integer just before the bytes that holds their count is their length.
+    std::size_t lengthAt = static_cast<std::size_t>(-1);
+    if (!text && index > 0 && m_events[index - 1].type == SavedEvent::Type::Write) {
+        const SavedField& before = m_events[index - 1].field;
+        if (before.kind != FieldKind::F8 && before.kind != FieldKind::Str &&
+            before.integers.size() == 1 &&
+            before.integers[0] == static_cast<std::int64_t>(field.integers.size())) {
+            lengthAt = index - 1;
+        }
+    }
+    for (const std::size_t size :
+         {31u, 32u, 33u, 47u, 48u, 49u, 63u, 64u, 65u, 255u, 256u, 257u, 4096u}) {
+        FieldChange change;
+        change.replacement = field;
+        std::string bytes;
+        for (std::size_t i = 0; i < size; ++i) {
+            bytes += static_cast<char>('a' + i % 26);
+        }
+        if (text) {
+            change.replacement.text = bytes;
+        } else {
+            change.replacement.integers.assign(bytes.begin(), bytes.end());
+            change.lengthAt = lengthAt;
+            change.length = static_cast<std::int64_t>(size);
+        }
+        change.what = "grown to " + std::to_string(size) + (text ? " characters" : " bytes") +
+                      (lengthAt != static_cast<std::size_t>(-1) ? " with its length" : "");
+        changes.push_back(std::move(change));
+    }
+    return changes;
 }
 
 std::vector<FieldChange> SavedLayout::extremes(const SavedField& field) {

@@ -38,6 +38,10 @@ struct FieldChange {
     How how = How::Replace;
     SavedField replacement; // Replace: the field written instead
     std::string what;       // "= 2147483647", "cut in its middle"
+    // A length or count saved before the field, changed with it: its index in events() (npos
+    // for none) and its new value.
+    std::size_t lengthAt = static_cast<std::size_t>(-1);
+    std::int64_t length = 0;
 };
 
 class SavedLayout {
@@ -75,6 +79,11 @@ public:
 
     // The file with the field at events()[index] changed.
     io::Bytes write(std::size_t index, const FieldChange& change) const;
+
+    // The field's text or bytes grown to just past the sizes a module is likely to hold (31 to
+    // 33, 47 to 49, 63 to 65, 255 to 257 bytes, 4 KiB), with real bytes; a length or count saved
+    // just before it that matched its size grows with it. None for other kinds.
+    std::vector<FieldChange> grown(std::size_t index) const;
 
     // The extremes a field's bytes are replaced by: lengths and counts past any block or huge,
     // indices past any table (-1, the type's ends, one past the saved value), NaN and the

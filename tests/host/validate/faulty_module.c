@@ -62,22 +62,40 @@
  *                                      on its stack: only a sanitizer sees the host write past it
  *                                      (nodes.evaluate, under --sanitize)
  *   FAULT_REPORTS_WITHOUT_MESSAGES     create, finding no connector table at all, reports it
- * through the message global without checking it (faults.lookup-fails) FAULT_REFUSES_SILENTLY
- * create refuses when the host could not make a connector, and says nothing (faults.allocation,
- * faults.host-throws) FAULT_KEEPS_EVERY_RENAME           the node declares an item table and keeps
- * each renumbering in a table of four, unbounded (instances.items) FAULT_NEEDS_INIT evaluate reads
- * the ramp that init makes and cleanup frees (nodes.render-calls) FAULT_LOSES_MODE_ON_SHORT_READ a
- * Mode block whose value is missing leaves the mode's name unset, and the load measures it
- * (persistence.hostile-data) FAULT_RESET_WITHOUT_USERDATA       the options' Reset button never
- * gets its user data, and its event uses it (panels.classic) FAULT_READS_UNCONNECTED_INPUT      the
- * colour output evaluates its input into a local it never set: unconnected, the host leaves it
- * alone (nodes.determinism) FAULT_WRITES_COUNTS_IN_PLACE       the master writes its counts file in
- * place: a failed write leaves it cut (masters.files) FAULT_PRINTS_ON_OUTPUT             the master
- * prints each command it hears on standard output (module.lane) FAULT_WRITES_WHERE_IT_STANDS the
- * master keeps its counts file in the working folder, not in the host's settings folder
- * (module.lane) FAULT_WRITES_EVENT_TEXT            the master cuts a command's text at its first
- * space, in the host's own copy (masters.event-data) FAULT_LEAVES_SCRATCH_FILE          the master
- * writes its counts file beside the kept one and never renames it (masters.files)
+ *                                      through the message global without checking it
+ *                                      (faults.lookup-fails)
+ *   FAULT_REFUSES_SILENTLY             create refuses when the host could not make a connector, and
+ *                                      says nothing (faults.allocation, faults.host-throws)
+ *   FAULT_KEEPS_EVERY_RENAME           the node declares an item table and keeps each renumbering
+ *                                      in a table of four, unbounded (instances.items)
+ *   FAULT_NEEDS_INIT                   evaluate reads the ramp that init makes and cleanup frees
+ *                                      (nodes.render-calls)
+ *   FAULT_LOSES_MODE_ON_SHORT_READ     a Mode block whose value is missing leaves the mode's name
+ *                                      unset, and the load measures it (persistence.hostile-data)
+ *   FAULT_RESET_WITHOUT_USERDATA       the options' Reset button never gets its user data, and its
+ *                                      event uses it (panels.classic)
+ *   FAULT_READS_UNCONNECTED_INPUT      the colour output evaluates its input into a local it never
+ *                                      set: unconnected, the host leaves it alone
+ *                                      (nodes.determinism)
+ *   FAULT_WRITES_COUNTS_IN_PLACE       the master writes its counts file in place: a failed write
+ *                                      leaves it cut (masters.files)
+ *   FAULT_PRINTS_ON_OUTPUT             the master prints each command it hears on standard output
+ *                                      (module.lane)
+ *   FAULT_WRITES_WHERE_IT_STANDS       the master keeps its counts file in the working folder, not
+ *                                      in the host's settings folder (module.lane)
+ *   FAULT_WRITES_EVENT_TEXT            the master cuts a command's text at its first space, in the
+ *                                      host's own copy (masters.event-data)
+ *   FAULT_SHARES_DESCRIPTION           every node writes its description line into one buffer
+ *                                      (instances.life-cycle)
+ *   FAULT_ACCEPTS_OLD_VERSION          the node activation accepts version 1 too, and fills the
+ *                                      flags callback that version's record lacks
+ *                                      (module.activation)
+ *   FAULT_TITLE_UNTERMINATED           a saved title is copied into a buffer of 32 with strncpy: a
+ *                                      longer one is left unterminated, and saved with what follows
+ *                                      (persistence.shaped-data)
+ *   FAULT_FILLS_TABLE_LAZILY           the scalar output's weights are made on the first
+ * evaluation, marked made before they are, without a lock (nodes.threads) FAULT_LEAVES_SCRATCH_FILE
+ * the master writes its counts file beside the kept one and never renames it (masters.files)
  *
  * Not a fault: UNDECLARED_RANGE leaves out the range hint of the Passes control, which takes only
  * 2 or 3: a warning of panels.xpanel, a failure under --strict.
@@ -180,6 +198,9 @@ typedef struct FaultyNode {
     LWXPanelID panel;
     double amount;
     int mode;
+#ifdef FAULT_TITLE_UNTERMINATED
+    char title[32];
+#endif
     int passes;
 #ifdef FAULT_COPY_SHARES_HEAP
     char* label; /* the node's own, made at create and freed at destroy */
@@ -205,6 +226,9 @@ static const LWBlockIdent nodeBlock[] = {{LW_BLOCK_ID('F', 'N', 'O', 'D'), "Faul
 static const LWBlockIdent amountBlock = {LW_BLOCK_ID('A', 'M', 'N', 'T'), "Amount"};
 static const LWBlockIdent modeBlock = {LW_BLOCK_ID('M', 'O', 'D', 'E'), "Mode"};
 static const LWBlockIdent passesBlock = {LW_BLOCK_ID('P', 'A', 'S', 'S'), "Passes"};
+#ifdef FAULT_TITLE_UNTERMINATED
+static const LWBlockIdent titleBlock = {LW_BLOCK_ID('T', 'I', 'T', 'L'), "Title"};
+#endif
 #ifdef FAULT_SAVES_DIFFERENTLY
 static const LWBlockIdent savesBlock = {LW_BLOCK_ID('S', 'A', 'V', 'E'), "Saves"};
 #endif
@@ -214,6 +238,9 @@ static const LWBlockIdent nameBlock = {LW_BLOCK_ID('N', 'A', 'M', 'E'), "Name"};
 static const LWBlockIdent settingBlocks[] = {{LW_BLOCK_ID('A', 'M', 'N', 'T'), "Amount"},
                                              {LW_BLOCK_ID('M', 'O', 'D', 'E'), "Mode"},
                                              {LW_BLOCK_ID('P', 'A', 'S', 'S'), "Passes"},
+#ifdef FAULT_TITLE_UNTERMINATED
+                                             {LW_BLOCK_ID('T', 'I', 'T', 'L'), "Title"},
+#endif
 #ifdef FAULT_TRUSTS_SAVED_LENGTH
                                              {LW_BLOCK_ID('N', 'A', 'M', 'E'), "Name"},
 #endif
@@ -258,6 +285,9 @@ static LWInstance nodeCreate(void* priv, void* context, LWError* error) {
     node->amount = 1.0;
     node->mode = ModeMultiply;
     node->passes = FewestPasses;
+#ifdef FAULT_TITLE_UNTERMINATED
+    strcpy(node->title, "Faulty");
+#endif
 #ifdef FAULT_TRUSTS_SAVED_LENGTH
     strcpy(node->name, "Faulty");
 #endif
@@ -353,6 +383,9 @@ static LWError nodeCopy(LWInstance to, LWInstance from) {
     target->amount = source->amount;
     target->mode = source->mode;
     target->passes = source->passes;
+#ifdef FAULT_TITLE_UNTERMINATED
+    memcpy(target->title, source->title, sizeof target->title);
+#endif
 #ifdef FAULT_COPY_SHARES_HEAP
     /* Takes the source's label instead of a copy of it: gone when the source is. */
     free(target->label);
@@ -403,6 +436,21 @@ static void loadSettings(FaultyNode* node, const LWLoadState* load) {
                 node->passes = (int)passes;
             }
         }
+#ifdef FAULT_TITLE_UNTERMINATED
+        else if (id == titleBlock.id && load->readStr != NULL) {
+            char text[300];
+            if (load->readStr(load->handle, text, (int)sizeof text) > 0) {
+                /* As strncpy does: never past the title, terminated when there is room. */
+                size_t length = 0;
+                for (; length < sizeof node->title && text[length] != '\0'; ++length) {
+                    node->title[length] = text[length];
+                }
+                if (length < sizeof node->title) {
+                    node->title[length] = '\0';
+                }
+            }
+        }
+#endif
 #ifdef FAULT_TRUSTS_SAVED_LENGTH
         else if (id == nameBlock.id && load->readU1 != NULL) {
             /* The name is read whole into a buffer of its size, as long as its length says. */
@@ -466,6 +514,13 @@ static LWError nodeSave(LWInstance instance, const LWSaveState* save) {
     save->beginBlock(save->handle, &passesBlock, 1);
     save->writeI4(save->handle, &passes, 1);
     save->endBlock(save->handle);
+#ifdef FAULT_TITLE_UNTERMINATED
+    if (save->writeStr != NULL) {
+        save->beginBlock(save->handle, &titleBlock, 1);
+        save->writeStr(save->handle, node->title);
+        save->endBlock(save->handle);
+    }
+#endif
 #ifdef FAULT_TRUSTS_SAVED_LENGTH
     if (save->writeU1 != NULL) {
         const int32_t length = (int32_t)strlen(node->name);
@@ -493,6 +548,12 @@ static const char* nodeDescription(LWInstance instance) {
     if (node == NULL) {
         return "";
     }
+#ifdef FAULT_SHARES_DESCRIPTION
+    /* The host copies it at once, surely. */
+    static char shared[80];
+    snprintf(shared, sizeof shared, "%s, amount %g", modeNames[node->mode], node->amount);
+    return shared;
+#endif
 #ifdef FAULT_COPY_SHARES_HEAP
     snprintf(node->description, sizeof node->description, "%.15s %s, amount %g",
              node->label != NULL ? node->label : "", modeNames[node->mode], node->amount);
@@ -604,6 +665,28 @@ static double fraction(double value) {
     return negative && rest > 0.0 ? 1.0 - rest : rest;
 }
 
+#ifdef FAULT_FILLS_TABLE_LAZILY
+enum { WeightCount = 1 << 16 };
+static volatile double weights[WeightCount];
+static volatile int weightsMade = 0;
+
+/* Made on the first evaluation that needs them: a fresh render starts with one thread anyway. */
+static double lastWeight(void) {
+    if (!weightsMade) {
+        weightsMade = 1;
+        for (int i = 0; i < WeightCount; ++i) {
+            /* A weight of 1 made the long way, so that the making takes a while. */
+            double wave = 0.0;
+            for (int k = 0; k < 32; ++k) {
+                wave += sin((double)(i + k));
+            }
+            weights[i] = 1.0 + 0.0 * wave;
+        }
+    }
+    return weights[WeightCount - 1];
+}
+#endif
+
 static void nodeEvaluate(LWInstance instance, LWNodalAccess* access, NodeOutputID output,
                          NodeValue value) {
     const FaultyNode* node = instance;
@@ -669,6 +752,8 @@ static void nodeEvaluate(LWInstance instance, LWNodalAccess* access, NodeOutputI
 #elif defined(FAULT_NAN_FROM_FINITE)
         const double result =
             node->mode == ModeAdd && scalar < 0.0 ? sqrt(scalar) : fraction(scalar) * node->amount;
+#elif defined(FAULT_FILLS_TABLE_LAZILY)
+        const double result = fraction(scalar) * node->amount * lastWeight();
 #else
         const double result = fraction(scalar) * node->amount;
 #endif
@@ -713,9 +798,16 @@ static int nodeActivate(int version, GlobalFunc* global, void* local, void* serv
         ((LWNodeHandler1*)local)->evaluate = &nodeEvaluate;
     }
 #endif
+#ifdef FAULT_ACCEPTS_OLD_VERSION
+    /* Version 1 is close enough. */
+    if (version != LW_NODE_HANDLER_VERSION && version != 1) {
+        return LW_ACTIVATE_BADVERSION;
+    }
+#else
     if (version != LW_NODE_HANDLER_VERSION) {
         return LW_ACTIVATE_BADVERSION;
     }
+#endif
     if (local == NULL || global == NULL) {
         return LW_ACTIVATE_FAILED;
     }
