@@ -94,8 +94,10 @@
  *                                      longer one is left unterminated, and saved with what follows
  *                                      (persistence.shaped-data)
  *   FAULT_FILLS_TABLE_LAZILY           the scalar output's weights are made on the first
- * evaluation, marked made before they are, without a lock (nodes.threads) FAULT_LEAVES_SCRATCH_FILE
- * the master writes its counts file beside the kept one and never renames it (masters.files)
+ *                                      evaluation, marked made before they are, without a lock
+ *                                      (nodes.threads)
+ *   FAULT_LEAVES_SCRATCH_FILE          the master writes its counts file beside the kept one and
+ *                                      never renames it (masters.files)
  *
  * Not a fault: UNDECLARED_RANGE leaves out the range hint of the Passes control, which takes only
  * 2 or 3: a warning of panels.xpanel, a failure under --strict.
