@@ -18,9 +18,16 @@ namespace quarn::host::validate {
 namespace {
 
 // Evaluates every output once at a spot; reports writes past the slot.
-void evaluateAll(CheckRun& check, ModuleNode& node, Spot spot, const std::string& inputs) {
+// Without lighting, the access record's pointers the interface allows to be null are null: a
+// host that offers no lighting, a spot no item's ray reached.
+void evaluateAll(CheckRun& check, ModuleNode& node, Spot spot, const std::string& inputs,
+                 bool lighting = true) {
     SampleContext context;
     LWNodalAccess access = accessFor(spot, context);
+    if (!lighting) {
+        access.illuminate = nullptr;
+        access.sourceID = nullptr;
+    }
     for (const auto& output : node.outputs()) {
         check.step("output '" + output->name() + "' with " + inputs);
         const Probe result = probe(node, *output, access);
@@ -82,6 +89,12 @@ void evaluateEverything(CheckRun& check) {
                 feeds.feed(finite);
                 evaluateAll(check, node, randomSpot(random, 0),
                             inputsText(node, finite) + " (" + modeText + ")");
+                evaluateAll(check, node, randomSpot(random, 0),
+                            inputsText(node, finite) +
+                                ", a host that offers no lighting and a "
+                                "spot no item's ray reached (" +
+                                modeText + ")",
+                            false);
             }
             // Each hostile number on each input in turn, the others finite; then on all at once.
             const std::size_t inputs = node.inputs().size();

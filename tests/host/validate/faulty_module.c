@@ -96,6 +96,8 @@
  *   FAULT_FILLS_TABLE_LAZILY           the scalar output's weights are made on the first
  *                                      evaluation, marked made before they are, without a lock
  *                                      (nodes.threads)
+ *   FAULT_LIGHTS_WITHOUT_CHECK         the colour output asks the host's lighting, which a host may
+ *                                      not offer, without checking for it (nodes.evaluate)
  *   FAULT_LEAVES_SCRATCH_FILE          the master writes its counts file beside the kept one and
  *                                      never renames it (masters.files)
  *
@@ -720,6 +722,17 @@ static void nodeEvaluate(LWInstance instance, LWNodalAccess* access, NodeOutputI
         if (node->inputs != NULL && node->colourIn != NULL) {
             node->inputs->evaluate(node->colourIn, access, colour);
         }
+#ifdef FAULT_LIGHTS_WITHOUT_CHECK
+        {
+            /* Whether any light reaches the spot: every host lights its scenes. */
+            double direction[3];
+            double light[3];
+            if (access != NULL &&
+                access->illuminate(access->sourceID, access->wPos, direction, light) < 0) {
+                colour[0] = 0.0;
+            }
+        }
+#endif
 #ifdef FAULT_EXITS_ON_NAN_INPUT
         if (colour[0] != colour[0]) {
             exit(0);
