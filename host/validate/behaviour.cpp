@@ -59,8 +59,10 @@ BehaviourSample::Behaviour BehaviourSample::of(HostRun& run, Instance& instance)
 }
 
 std::string BehaviourSample::difference(HostRun& run, Instance& a, Instance& b) const {
-    const Behaviour first = of(run, a);
-    const Behaviour second = of(run, b);
+    return compare(of(run, a), of(run, b));
+}
+
+std::string BehaviourSample::compare(const Behaviour& first, const Behaviour& second) {
     if (first.description != second.description) {
         return "the description lines differ: \"" + first.description + "\" against \"" +
                second.description + "\"";

@@ -23,6 +23,13 @@ public:
     // Where the two instances first behave otherwise ("output 'Colour' at spot 3: 0.5, ...
     // against ..."), or empty when they are alike.
     std::string difference(HostRun& run, Instance& a, Instance& b) const;
+    // Where one instance behaves otherwise after change than before it, or empty.
+    template <class Change>
+    std::string differenceAfter(HostRun& run, Instance& instance, Change&& change) const {
+        const Behaviour before = of(run, instance);
+        change();
+        return compare(before, of(run, instance));
+    }
 
 private:
     struct Behaviour {
@@ -31,6 +38,7 @@ private:
         std::vector<std::vector<std::uint64_t>> bits;
     };
     Behaviour of(HostRun& run, Instance& instance) const;
+    static std::string compare(const Behaviour& first, const Behaviour& second);
 
     std::vector<Spot> m_spots;
     std::vector<std::vector<ConnectorValue>> m_inputs;

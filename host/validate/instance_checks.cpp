@@ -11,6 +11,7 @@
 #include "host/validate/panel_play.h"
 #include "host/validate/subject.h"
 #include "host/validate/watched_io.h"
+#include "hostapi/lwscene.h"
 
 namespace quarn::host::validate {
 
@@ -204,11 +205,45 @@ std::vector<LWItemID> usedItems(CheckRun& check, const Instance& instance) {
     return items;
 }
 
+// A node that declares no item table keeps no item: the same scene with its items renumbered
+// evaluates alike.
+void itemsKeptUndeclared(CheckRun& check, HostRun& run, Instance& instance) {
+    if (instance.node() == nullptr) {
+        throw NotApplicable("the server filled no item table");
+    }
+    Scene& scene = run.host().scene();
+    for (const int type : {LWI_OBJECT, LWI_LIGHT, LWI_CAMERA}) {
+        for (int i = 0; i < 2; ++i) {
+            scene.addItem(type, "Validate " + std::to_string(type) + "." + std::to_string(i));
+        }
+    }
+    // Made again in the scene that now has items, as a node is made in a scene a user built.
+    auto node = makeInstance(run, check.server());
+    const BehaviourSample sample(check.random(), *node, check.scaled(4, 24));
+    const int rounds = check.scaled(2, 8);
+    for (int round = 0; round < rounds; ++round) {
+        check.step("the scene's items renumbered, round " + std::to_string(round + 1));
+        const std::string difference =
+            sample.differenceAfter(run, *node, [&run] { run.host().renumberItems(); });
+        if (!difference.empty()) {
+            check.fail("the node declares no item table, yet evaluates otherwise once the "
+                       "scene's items are renumbered: " +
+                       difference +
+                       " (before, after): a node that keeps an item must declare it, so that "
+                       "the host tells it the item's new ID");
+            return;
+        }
+    }
+}
+
 void itemUse(CheckRun& check) {
     HostRun run(check.modulePath());
     auto instance = needInstance(run, check.server());
     if (instance->items() == nullptr) {
-        throw NotApplicable("the server filled no item table");
+        itemsKeptUndeclared(check, run, *instance);
+        instance.reset();
+        run.unload();
+        return;
     }
     Random& random = check.random();
     const int rounds = check.scaled(4, 60);

@@ -98,6 +98,8 @@
  *                                      (nodes.threads)
  *   FAULT_LIGHTS_WITHOUT_CHECK         the colour output asks the host's lighting, which a host may
  *                                      not offer, without checking for it (nodes.evaluate)
+ *   FAULT_KEEPS_UNDECLARED_ITEM        the node keeps the scene's first light, dimming when it is
+ *                                      gone, but declares no item table (instances.items)
  *   FAULT_LEAVES_SCRATCH_FILE          the master writes its counts file beside the kept one and
  *                                      never renames it (masters.files)
  *
@@ -198,6 +200,10 @@ typedef struct FaultyNode {
     NodeInputID scalarIn;
     NodeOutputID colourOut;
     NodeOutputID scalarOut;
+#ifdef FAULT_KEEPS_UNDECLARED_ITEM
+    const LWItemInfo* itemInfo;
+    LWItemID light; /* the scene's first light at create */
+#endif
     /* The panel while the host shows it; its destroy notification clears it. */
     LWXPanelID panel;
     double amount;
@@ -301,6 +307,10 @@ static LWInstance nodeCreate(void* priv, void* context, LWError* error) {
     node->inputs = acquire(node->global, LW_NODE_INPUT_FUNCS_GLOBAL);
     node->outputs = acquire(node->global, LW_NODE_OUTPUT_FUNCS_GLOBAL);
     node->xpanel = acquire(node->global, LWXPANEL_GLOBAL);
+#ifdef FAULT_KEEPS_UNDECLARED_ITEM
+    node->itemInfo = acquire(node->global, LWITEMINFO_GLOBAL);
+    node->light = node->itemInfo != NULL ? node->itemInfo->first(LWI_LIGHT, NULL) : NULL;
+#endif
 #ifdef FAULT_LOSES_MODE_ON_SHORT_READ
     node->modeName = modeNames[node->mode];
 #endif
@@ -368,6 +378,9 @@ static void nodeDestroy(LWInstance instance) {
     release(node->global, LW_NODE_OUTPUT_FUNCS_GLOBAL, node->outputs);
 #ifndef FAULT_KEEPS_GLOBAL
     release(node->global, LWXPANEL_GLOBAL, node->xpanel);
+#endif
+#ifdef FAULT_KEEPS_UNDECLARED_ITEM
+    release(node->global, LWITEMINFO_GLOBAL, node->itemInfo);
 #endif
 #ifdef FAULT_COPY_SHARES_HEAP
     free(node->label);
@@ -722,6 +735,13 @@ static void nodeEvaluate(LWInstance instance, LWNodalAccess* access, NodeOutputI
         if (node->inputs != NULL && node->colourIn != NULL) {
             node->inputs->evaluate(node->colourIn, access, colour);
         }
+#ifdef FAULT_KEEPS_UNDECLARED_ITEM
+        /* Dimmer once the light it keeps is gone; the item table is only for items saved. */
+        if (node->light != NULL && node->itemInfo != NULL &&
+            node->itemInfo->name(node->light) == NULL) {
+            colour[0] *= 0.5;
+        }
+#endif
 #ifdef FAULT_LIGHTS_WITHOUT_CHECK
         {
             /* Whether any light reaches the spot: every host lights its scenes. */
