@@ -20,6 +20,7 @@ typedef struct st_LWInstanceFuncs {
     LWError (*copy)(LWInstance to, LWInstance from);
     LWError (*load)(LWInstance instance, const struct st_LWLoadState* state);
     LWError (*save)(LWInstance instance, const struct st_LWSaveState* state);
+    /* The text stays valid and unchanged until the next call on the same instance. */
     const char* (*descln)(LWInstance instance);
 } LWInstanceFuncs;
 

@@ -136,6 +136,10 @@ typedef struct st_LWInterface {
 #define LWXP_HINT_DRAW_FUNC 0x3D016502u      /* control, draw function */
 #define LWXP_HINT_ZOOM_FUNC 0x3D016602u      /* control, zoom function */
 #define LWXP_HINT_CONTROL_STYLE 0x3D017403u  /* control, reserved 0, style word */
+/* The values a control takes: minimum, maximum and step, whole numbers as signed words (cast
+ * through intptr_t). A step of 0 leaves the step to the host. Without it, an integer control
+ * takes any integer and a number any number. */
+#define LWXP_HINT_RANGE 0x3D014A04u          /* control, minimum, maximum, step */
 #define LWXP_HINT_DIVIDER_ADD 0x3D021481u    /* controls followed by a divider, closed by 0 */
 #define LWXP_HINT_DIVIDER_REMOVE 0x3D021581u /* controls followed by no divider, closed by 0 */
 #define LWXP_HINT_INCLUDE 0x000DD002u        /* ID, a further hint list applied at that ID */

@@ -11,6 +11,15 @@ void GlobalRegistry::offer(const std::string& name, Provider provider) {
     m_services[name] = std::move(provider);
 }
 
+std::vector<std::string> GlobalRegistry::offered() const {
+    const std::lock_guard lock(m_mutex);
+    std::vector<std::string> names;
+    for (const auto& [name, provider] : m_services) {
+        names.push_back(name);
+    }
+    return names;
+}
+
 void GlobalRegistry::switchOff(const std::string& name) {
     std::lock_guard lock(m_mutex);
     m_switchedOff.insert(name);

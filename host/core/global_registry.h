@@ -31,6 +31,8 @@ public:
     void switchOff(const std::string& name);
     void switchOn(const std::string& name);
     bool offers(const std::string& name) const;
+    // Every name the host offers a service under.
+    std::vector<std::string> offered() const;
 
     // The host's lookup: the service for name in the given use mode, counted.
     void* lookup(const char* name, int useMode);

@@ -163,7 +163,7 @@ void XPanelService::applyHint(XPanelRecord& record, const Hint& hint) {
     const bool namesControl = hint.tag == LWXP_HINT_ENTRIES || hint.tag == LWXP_HINT_BUTTON_CLICK ||
                               hint.tag == LWXP_HINT_POPUP_FUNCS ||
                               hint.tag == LWXP_HINT_DRAW_FUNC || hint.tag == LWXP_HINT_ZOOM_FUNC ||
-                              hint.tag == LWXP_HINT_CONTROL_STYLE;
+                              hint.tag == LWXP_HINT_CONTROL_STYLE || hint.tag == LWXP_HINT_RANGE;
     if (!namesControl) {
         return; // Unknown to this host: recorded with the panel's hints, without effect.
     }
@@ -201,6 +201,21 @@ void XPanelService::applyHint(XPanelRecord& record, const Hint& hint) {
     case LWXP_HINT_CONTROL_STYLE:
         control->style = hint.word(2);
         return;
+    case LWXP_HINT_RANGE: {
+        // Signed words of the module's width: read back through intptr_t.
+        auto number = [&hint](std::size_t index) {
+            return static_cast<long long>(reinterpret_cast<std::intptr_t>(hint.arguments[index]));
+        };
+        XPanelControlRecord::Range range{number(1), number(2), number(3)};
+        if (range.minimum > range.maximum || range.step < 0) {
+            recordFault("hint " + io::hexWord(hint.tag) + ": control " + io::hexWord(control->id) +
+                        " declares the range " + std::to_string(range.minimum) + " to " +
+                        std::to_string(range.maximum) + " by " + std::to_string(range.step));
+            return;
+        }
+        control->range = range;
+        return;
+    }
     default:
         return;
     }

@@ -44,8 +44,15 @@ struct XPanelControlRecord {
     LWXpControlDrawFunc* draw = nullptr; // LWXP_HINT_DRAW_FUNC
     LWXpControlZoomFunc* zoom = nullptr; // LWXP_HINT_ZOOM_FUNC
     std::uint32_t style = 0;             // LWXP_HINT_CONTROL_STYLE
-    bool divider = false;                // LWXP_HINT_DIVIDER_ADD, LWXP_HINT_DIVIDER_REMOVE
-    void* userData = nullptr;            // setData with the control's ID
+    // LWXP_HINT_RANGE: the values the control declares it takes.
+    struct Range {
+        long long minimum = 0;
+        long long maximum = 0;
+        long long step = 0;
+    };
+    std::optional<Range> range;
+    bool divider = false;     // LWXP_HINT_DIVIDER_ADD, LWXP_HINT_DIVIDER_REMOVE
+    void* userData = nullptr; // setData with the control's ID
 
     ValueLayout layout() const { return hasData ? layoutOf(dataType) : ValueLayout::None; }
 };

@@ -124,6 +124,15 @@ void CheckRun::fail(const std::string& what) {
     }
 }
 
+void CheckRun::warn(const std::string& what) {
+    ++m_warnings;
+    if (m_warnings <= maxFindings) {
+        ChildRecord::current().warning(what);
+    } else if (m_warnings == maxFindings + 1) {
+        ChildRecord::current().warning("(further warnings left out)");
+    }
+}
+
 Verdict runCheckHere(const Check& check, CheckRun& run) {
     try {
         check.run(run);
@@ -143,9 +152,9 @@ Verdict runCheckHere(const Check& check, CheckRun& run) {
 const std::vector<Check>& allChecks() {
     static const std::vector<Check> checks = [] {
         std::vector<Check> all;
-        for (auto part :
-             {moduleChecks, instanceChecks, globalChecks, persistenceChecks, panelChecks,
-              nodeChecks, outputChecks, costChecks, masterChecks, faultChecks}) {
+        for (auto part : {moduleChecks, instanceChecks, globalChecks, persistenceChecks,
+                          panelChecks, nodeChecks, outputChecks, costChecks, masterChecks,
+                          faultChecks, twinChecks, laneChecks}) {
             for (Check& check : part()) {
                 all.push_back(check);
             }

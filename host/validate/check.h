@@ -77,6 +77,8 @@ public:
     // A finding. The check goes on (later findings may say more) up to a limit.
     void fail(const std::string& what);
     bool failed() const { return m_failures > 0; }
+    // What a sound module may legally have: reported, and a failure only under --strict.
+    void warn(const std::string& what);
 
 private:
     std::string m_modulePath;
@@ -86,6 +88,7 @@ private:
     Random m_random;
     Budgets m_budgets;
     int m_failures = 0;
+    int m_warnings = 0;
 };
 
 struct Check {
@@ -117,6 +120,8 @@ std::vector<Check> outputChecks();
 std::vector<Check> costChecks();
 std::vector<Check> masterChecks();
 std::vector<Check> faultChecks();
+std::vector<Check> twinChecks();
+std::vector<Check> laneChecks();
 
 // Runs one check in this process, catching what escapes it; its steps and findings go to the
 // child's record (child_record.h). Answers the verdict, which the caller writes last.

@@ -65,7 +65,23 @@ int ChildRecord::descriptor() const {
 #endif
 }
 
+void ChildRecord::hold() {
+    m_holding = true;
+}
+
+void ChildRecord::release() {
+    m_holding = false;
+    std::FILE* to = m_file != nullptr ? m_file : stderr;
+    std::fputs(m_held.c_str(), to);
+    std::fflush(to);
+    m_held.clear();
+}
+
 void ChildRecord::line(const char* kind, const std::string& text) {
+    if (m_holding) {
+        m_held += std::string(kind) + "\t" + text + "\n";
+        return;
+    }
     std::FILE* to = m_file != nullptr ? m_file : stderr;
     std::fprintf(to, "%s\t%s\n", kind, text.c_str());
     std::fflush(to);
@@ -77,6 +93,10 @@ void ChildRecord::step(const std::string& what) {
 
 void ChildRecord::finding(const std::string& what) {
     line("finding", oneLine(what));
+}
+
+void ChildRecord::warning(const std::string& what) {
+    line("warning", oneLine(what));
 }
 
 void ChildRecord::notApplicable(const std::string& why) {
@@ -125,6 +145,8 @@ RecordRead readRecord(const std::string& path) {
             read.lastStep = rest;
         } else if (kind == "finding") {
             read.findings.push_back(rest);
+        } else if (kind == "warning") {
+            read.warnings.push_back(rest);
         } else if (kind == "n/a") {
             read.notApplicable = rest;
         } else if (kind == "cost") {

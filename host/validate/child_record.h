@@ -25,6 +25,8 @@ public:
 
     void step(const std::string& what);
     void finding(const std::string& what);
+    // What a sound module may legally do, but seldom means to: a warning, not a failure.
+    void warning(const std::string& what);
     void notApplicable(const std::string& why);
     // A measured cost: what was measured and its seconds.
     void cost(const std::string& what, double seconds);
@@ -35,6 +37,12 @@ public:
     // The loader refused the file: not a module.
     void refusal(const std::string& message);
     void verdict(Verdict verdict);
+    // Keeps the lines in memory from now until release(): while a check limits the size of
+    // files its process writes, or takes standard error (where a record without a file goes).
+    void hold();
+    void release();
+    // Whether the lines go to standard error (no file).
+    bool onStandardError() const { return m_file == nullptr; }
     // The record's file descriptor (standard error without a file), for a fault handler that
     // may only write() its last lines. Every line is flushed, so nothing is pending in between.
     int descriptor() const;
@@ -42,6 +50,8 @@ public:
 private:
     void line(const char* kind, const std::string& text);
     std::FILE* m_file = nullptr;
+    bool m_holding = false;
+    std::string m_held;
 };
 
 struct Cost {
@@ -61,6 +71,7 @@ struct RecordRead {
     std::size_t stepCount = 0;
     std::string lastStep;
     std::vector<std::string> findings;
+    std::vector<std::string> warnings;
     std::string notApplicable;
     std::vector<Cost> costs;
     std::vector<Figure> figures;

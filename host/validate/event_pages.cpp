@@ -57,6 +57,16 @@ void makeInaccessible(unsigned char* base, std::size_t size) {
 #endif
 }
 
+// Readable and not writable: the host's data for the length of a call.
+void makeReadOnly(unsigned char* base, std::size_t size) {
+#ifdef _WIN32
+    DWORD previous = 0;
+    VirtualProtect(base, size, PAGE_READONLY, &previous);
+#else
+    mprotect(base, size, PROT_READ);
+#endif
+}
+
 void release(unsigned char* base, std::size_t size) {
 #ifdef _WIN32
     (void)size;
@@ -68,13 +78,13 @@ void release(unsigned char* base, std::size_t size) {
 
 // ---- The fault handler: only what is safe in a signal handler ----
 
-// The retired span an address lies in, or null.
-const EventPages::Span* retiredSpanAt(const void* address) {
+// The span an address lies in, guard page included, or null.
+const EventPages::Span* spanAt(const void* address) {
     const auto* at = static_cast<const unsigned char*>(address);
     const EventPages::Span* spans = watchedSpans.load();
     const std::size_t count = watchedCount.load();
     for (std::size_t i = 0; spans != nullptr && i < count; ++i) {
-        if (spans[i].retired && at >= spans[i].base && at < spans[i].base + spans[i].size) {
+        if (at >= spans[i].base && at < spans[i].base + spans[i].size) {
             return &spans[i];
         }
     }
@@ -118,16 +128,41 @@ void writeAll(int descriptor, const char* bytes, std::size_t length) {
 #endif
 }
 
-[[noreturn]] void reportAndEnd(const EventPages::Span& span) {
+[[noreturn]] void reportAndEnd(const EventPages::Span& span, const void* address) {
     Text finding;
-    finding.add("finding\tread an event's data after its event: the data of event ");
+    const auto* at = static_cast<const unsigned char*>(address);
+    const bool pastEnd = at >= span.base + span.size - span.guard;
+    const unsigned long long offset =
+        static_cast<unsigned long long>(at - (span.base + span.size - span.guard - span.length));
+    if (span.retired) {
+        finding.add("finding\tread an event's data after its event: the data of event ");
+    } else if (pastEnd) {
+        finding.add("finding\tread past the end of an event's data: the data of event ");
+    } else {
+        finding.add("finding\twrote into an event's data: byte ");
+        finding.add(offset);
+        finding.add(" of the data of event ");
+    }
     finding.add(static_cast<unsigned long long>(span.event));
     finding.add(" (code ");
     finding.add(static_cast<unsigned long long>(static_cast<unsigned>(span.eventCode)));
-    finding.add(") was read after that event had returned, while ");
-    finding.add(duringText);
-    finding.add(" (the host frees or overwrites an event's data once it is delivered: copy "
-                "what is kept)\nverdict\tfail\n");
+    if (span.retired) {
+        finding.add(") was read after that event had returned, while ");
+        finding.add(duringText);
+        finding.add(" (the host frees or overwrites an event's data once it is delivered: copy "
+                    "what is kept)\nverdict\tfail\n");
+    } else if (pastEnd) {
+        finding.add("), of ");
+        finding.add(static_cast<unsigned long long>(span.length));
+        finding.add(" bytes with its terminator, while ");
+        finding.add(duringText);
+        finding.add("\nverdict\tfail\n");
+    } else {
+        finding.add(") was written while ");
+        finding.add(duringText);
+        finding.add(" (what the host hands in is the host's, to be read for the call: copy it to "
+                    "change it)\nverdict\tfail\n");
+    }
     writeAll(recordDescriptor.load(), finding.bytes, finding.length);
     _exit(0);
 }
@@ -139,8 +174,8 @@ LONG CALLBACK onException(EXCEPTION_POINTERS* info) {
     const EXCEPTION_RECORD* record = info->ExceptionRecord;
     if (record->ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record->NumberParameters >= 2) {
         const auto* address = reinterpret_cast<const void*>(record->ExceptionInformation[1]);
-        if (const EventPages::Span* span = retiredSpanAt(address)) {
-            reportAndEnd(*span);
+        if (const EventPages::Span* span = spanAt(address)) {
+            reportAndEnd(*span, address);
         }
     }
     return EXCEPTION_CONTINUE_SEARCH;
@@ -162,8 +197,8 @@ struct sigaction previousBus;
 
 void onFault(int signal, siginfo_t* info, void* context) {
     (void)context;
-    if (const EventPages::Span* span = retiredSpanAt(info->si_addr)) {
-        reportAndEnd(*span);
+    if (const EventPages::Span* span = spanAt(info->si_addr)) {
+        reportAndEnd(*span, info->si_addr);
     }
     // Not ours: the handler before ours (a sanitizer's, or the default) takes the fault when
     // the instruction runs again.
@@ -223,7 +258,9 @@ char* EventPages::text(const std::string& text, int eventCode) {
     makeInaccessible(base + dataPages * page, page);
     auto* copy = reinterpret_cast<char*>(base + dataPages * page - bytes);
     std::memcpy(copy, text.c_str(), bytes);
-    m_spans.push_back({base, size, eventCode, m_events + 1, false});
+    // The module reads it for the call; a write to it is caught too.
+    makeReadOnly(base, dataPages * page);
+    m_spans.push_back({base, size, eventCode, m_events + 1, false, page, bytes});
     watchedCount = m_spans.size();
     return copy;
 }

@@ -1,9 +1,10 @@
-// The data a host hands with an event, kept where a master that reads it after its event is
-// caught: each event's data lies at the end of pages of its own, with an inaccessible page
-// after it, and once the event has been delivered its pages become inaccessible too and stay
-// reserved until this object goes, so that no allocation is ever placed there. A read of
-// retired data ends the check's child with a finding and a failing verdict in its record,
-// instead of a bare crash.
+// The data a host hands with an event, kept where a master that reads it after its event, or
+// writes it during the event, is caught: each event's data lies read-only at the end of pages
+// of its own, with an inaccessible page after it, and once the event has been delivered its
+// pages become inaccessible too and stay reserved until this object goes, so that no
+// allocation is ever placed there. A read of retired data, a write to live data or a read past
+// its end ends the check's child with a finding and a failing verdict in its record, instead of
+// a bare crash.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +35,8 @@ public:
         int eventCode = 0;
         std::size_t event = 0; // 1 for the first event's data
         bool retired = false;
+        std::size_t guard = 0;  // the inaccessible page's size at the end
+        std::size_t length = 0; // the data's bytes, its terminator included
     };
 
 private:

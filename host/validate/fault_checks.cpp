@@ -58,9 +58,14 @@ private:
 };
 
 void lookupFails(CheckRun& check) {
+    // Those asked for in a plain life and every other the host offers: a module may ask for one
+    // only on a path that a host without the others takes.
     const std::vector<std::string> names = globalsAskedFor(check);
     FaultLives(check).withFault("every global lookup failing", [&names](Host& host) {
         for (const std::string& name : names) {
+            host.globals().switchOff(name);
+        }
+        for (const std::string& name : host.globals().offered()) {
             host.globals().switchOff(name);
         }
     });

@@ -5,11 +5,13 @@
 #include <cstring>
 #include <memory>
 
+#include "host/validate/behaviour.h"
 #include "host/validate/check.h"
 #include "host/validate/heap_in_use.h"
 #include "host/validate/panel_play.h"
 #include "host/validate/subject.h"
 #include "host/validate/watched_io.h"
+#include "hostapi/lwscene.h"
 
 namespace quarn::host::validate {
 
@@ -66,6 +68,26 @@ void lifeCycle(CheckRun& check) {
     const int count = check.scaled(3, 16);
     for (int i = 0; i < count; ++i) {
         alive.push_back(makeInstance(run, check.server()));
+    }
+    // The line the first answered holds while the others are changed and described: the host
+    // shows it later, beside theirs.
+    check.step("the first instance's description line kept while the others are used");
+    const char* line = alive.front()->funcs().descln != nullptr
+                           ? alive.front()->funcs().descln(alive.front()->handle())
+                           : nullptr;
+    const std::string kept = line != nullptr ? std::string(line, ::strnlen(line, 4096)) : "";
+    for (std::size_t i = 1; i < alive.size(); ++i) {
+        randomiseSettings(check, run, *alive[i]);
+        describeOnce(*alive[i]);
+        if (ModuleNode* node = alive[i]->node()) {
+            renderOnce(check, *node, LW_RENDER_MODE_FINAL);
+        }
+    }
+    if (line != nullptr && std::string(line, ::strnlen(line, 4096)) != kept) {
+        check.fail("the description line an instance answered changed when other instances "
+                   "were changed and described (\"" +
+                   kept + "\", then \"" + std::string(line, ::strnlen(line, 4096)) +
+                   "\"): the line must stay as it was until the next call on the same instance");
     }
     while (!alive.empty()) {
         const auto at = static_cast<std::size_t>(
@@ -135,6 +157,13 @@ void copyOnto(CheckRun& check) {
                        (error[0] != '\0' ? error : "(an empty error text)"));
             continue;
         }
+        check.step("the copy and its source evaluated alike");
+        const BehaviourSample sample(check.random(), *source, check.scaled(4, 16));
+        if (const std::string difference = sample.difference(run, *source, *copy);
+            !difference.empty()) {
+            check.fail("the copy behaves otherwise than its source (round " +
+                       std::to_string(round + 1) + "): " + difference + " (source, copy)");
+        }
         const std::string described = describeOnce(*copy);
         check.step("the source destroyed first and its memory reused, then the copy used");
         source.reset();
@@ -176,11 +205,45 @@ std::vector<LWItemID> usedItems(CheckRun& check, const Instance& instance) {
     return items;
 }
 
+// A node that declares no item table keeps no item: the same scene with its items renumbered
+// evaluates alike.
+void itemsKeptUndeclared(CheckRun& check, HostRun& run, Instance& instance) {
+    if (instance.node() == nullptr) {
+        throw NotApplicable("the server filled no item table");
+    }
+    Scene& scene = run.host().scene();
+    for (const int type : {LWI_OBJECT, LWI_LIGHT, LWI_CAMERA}) {
+        for (int i = 0; i < 2; ++i) {
+            scene.addItem(type, "Validate " + std::to_string(type) + "." + std::to_string(i));
+        }
+    }
+    // Made again in the scene that now has items, as a node is made in a scene a user built.
+    auto node = makeInstance(run, check.server());
+    const BehaviourSample sample(check.random(), *node, check.scaled(4, 24));
+    const int rounds = check.scaled(2, 8);
+    for (int round = 0; round < rounds; ++round) {
+        check.step("the scene's items renumbered, round " + std::to_string(round + 1));
+        const std::string difference =
+            sample.differenceAfter(run, *node, [&run] { run.host().renumberItems(); });
+        if (!difference.empty()) {
+            check.fail("the node declares no item table, yet evaluates otherwise once the "
+                       "scene's items are renumbered: " +
+                       difference +
+                       " (before, after): a node that keeps an item must declare it, so that "
+                       "the host tells it the item's new ID");
+            return;
+        }
+    }
+}
+
 void itemUse(CheckRun& check) {
     HostRun run(check.modulePath());
     auto instance = needInstance(run, check.server());
     if (instance->items() == nullptr) {
-        throw NotApplicable("the server filled no item table");
+        itemsKeptUndeclared(check, run, *instance);
+        instance.reset();
+        run.unload();
+        return;
     }
     Random& random = check.random();
     const int rounds = check.scaled(4, 60);

@@ -9,6 +9,7 @@
 #include "host/masters/master_service.h"
 #include "host/validate/check.h"
 #include "host/validate/event_pages.h"
+#include "host/validate/lane_watch.h"
 #include "host/validate/subject.h"
 #include "hostapi/lwmaster.h"
 
@@ -238,6 +239,37 @@ void keptFiles(CheckRun& check) {
         }
         run.unload();
         kept = filesBelow(check, root);
+    }
+    // One more run whose every file write fails, as on a full disk: what the master kept
+    // before must still be whole.
+    if (!kept.empty()) {
+        check.step("a host run whose file writes fail");
+        HostRun run(check.modulePath());
+        run.host().setDirectories(directories());
+        {
+            auto instance = needInstance(run, check.server());
+            const FailingFileWrites failing;
+            if (failing.active()) {
+                deliverEvents(check, *instance->master(), check.scaled(20, 200),
+                              EventData::AsHostSends);
+                instance.reset();
+            }
+        }
+        run.unload();
+        const std::map<std::string, std::string> after = filesBelow(check, root);
+        for (const auto& [name, bytes] : kept) {
+            const auto found = after.find(name);
+            if (found == after.end()) {
+                check.fail("a write that failed (a full disk) lost the file '" + name +
+                           "' the master kept");
+            } else if (found->second != bytes) {
+                check.fail("a write that failed (a full disk) cut the file '" + name +
+                           "' the master kept: " + std::to_string(bytes.size()) +
+                           " bytes before, " + std::to_string(found->second.size()) +
+                           " after; write a new file beside it and rename it into place");
+            }
+        }
+        kept = after;
     }
     for (const auto& [name, bytes] : kept) {
         const auto base = std::filesystem::path(name).filename().string();

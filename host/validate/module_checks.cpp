@@ -11,9 +11,81 @@
 #include "hostapi/lwnode.h"
 #include "hostapi/lwxpanel.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace quarn::host::validate {
 
 namespace {
+
+// A record of a version's size whose end lies against an inaccessible page: an activation that
+// writes past what that version holds faults at once, with its step recorded.
+class RecordAtPageEnd {
+public:
+    explicit RecordAtPageEnd(std::size_t size) : m_size(size) {
+#ifdef _WIN32
+        SYSTEM_INFO info;
+        GetSystemInfo(&info);
+        m_page = info.dwPageSize;
+        m_base = static_cast<unsigned char*>(
+            VirtualAlloc(nullptr, 2 * m_page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        DWORD previous = 0;
+        if (m_base != nullptr) {
+            VirtualProtect(m_base + m_page, m_page, PAGE_NOACCESS, &previous);
+        }
+#else
+        m_page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        void* pages =
+            mmap(nullptr, 2 * m_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        m_base = pages == MAP_FAILED ? nullptr : static_cast<unsigned char*>(pages);
+        if (m_base != nullptr) {
+            mprotect(m_base + m_page, m_page, PROT_NONE);
+        }
+#endif
+    }
+    ~RecordAtPageEnd() {
+        if (m_base == nullptr) {
+            return;
+        }
+#ifdef _WIN32
+        VirtualFree(m_base, 0, MEM_RELEASE);
+#else
+        munmap(m_base, 2 * m_page);
+#endif
+    }
+    RecordAtPageEnd(const RecordAtPageEnd&) = delete;
+    RecordAtPageEnd& operator=(const RecordAtPageEnd&) = delete;
+
+    // Null when the pages could not be had (or the record would not fit in one).
+    unsigned char* record() const {
+        return m_base != nullptr && m_size <= m_page ? m_base + m_page - m_size : nullptr;
+    }
+
+private:
+    std::size_t m_size;
+    std::size_t m_page = 0;
+    unsigned char* m_base = nullptr;
+};
+
+// The size of a class's record at a version, where this host knows it: version 1 of the node
+// handler lacks the flags callback; a later version only adds at the end, so the record of the
+// version this host serves is all a module may fill.
+std::size_t recordSize(const std::string& hostClass, int version) {
+    if (hostClass == LW_NODE_HANDLER_CLASS) {
+        return version <= 1 ? sizeof(LWNodeHandler1) : sizeof(LWNodeHandler);
+    }
+    if (hostClass == LWMASTER_HANDLER_CLASS) {
+        return sizeof(LWMasterHandler);
+    }
+    if (isInterfaceClass(hostClass)) {
+        return sizeof(LWInterface);
+    }
+    return 0;
+}
 
 constexpr unsigned char untouched = 0xCD;
 
@@ -161,6 +233,20 @@ void activateAtEveryVersion(CheckRun& check, HostRun& run, const std::string& ho
         const std::string at = hostClass + " at version " + std::to_string(version);
         if (result == LW_ACTIVATE_OK) {
             accepted = true;
+            if (const std::size_t size = recordSize(hostClass, version); size > 0) {
+                // Again, in a record no larger than the version's: nothing written past it.
+                check.step(at + ", the record of " + std::to_string(size) +
+                           " bytes ending against an inaccessible page (a write past it ends the "
+                           "check here)");
+                const RecordAtPageEnd guarded(size);
+                if (unsigned char* bytes = guarded.record()) {
+                    ActivationRecord fresh;
+                    fresh.lay(hostClass, instance);
+                    std::memcpy(bytes, fresh.bytes.data(), size);
+                    // A panel it makes here is the host's to destroy with the run.
+                    run.module().activate(hostClass, name, version, bytes);
+                }
+            }
             if (isInterface) {
                 LWXPanelID panel = nullptr;
                 std::memcpy(&panel, record.bytes.data() + sizeof(void*), sizeof panel);

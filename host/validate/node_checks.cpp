@@ -18,9 +18,16 @@ namespace quarn::host::validate {
 namespace {
 
 // Evaluates every output once at a spot; reports writes past the slot.
-void evaluateAll(CheckRun& check, ModuleNode& node, Spot spot, const std::string& inputs) {
+// Without lighting, the access record's pointers the interface allows to be null are null: a
+// host that offers no lighting, a spot no item's ray reached.
+void evaluateAll(CheckRun& check, ModuleNode& node, Spot spot, const std::string& inputs,
+                 bool lighting = true) {
     SampleContext context;
     LWNodalAccess access = accessFor(spot, context);
+    if (!lighting) {
+        access.illuminate = nullptr;
+        access.sourceID = nullptr;
+    }
     for (const auto& output : node.outputs()) {
         check.step("output '" + output->name() + "' with " + inputs);
         const Probe result = probe(node, *output, access);
@@ -82,6 +89,12 @@ void evaluateEverything(CheckRun& check) {
                 feeds.feed(finite);
                 evaluateAll(check, node, randomSpot(random, 0),
                             inputsText(node, finite) + " (" + modeText + ")");
+                evaluateAll(check, node, randomSpot(random, 0),
+                            inputsText(node, finite) +
+                                ", a host that offers no lighting and a "
+                                "spot no item's ray reached (" +
+                                modeText + ")",
+                            false);
             }
             // Each hostile number on each input in turn, the others finite; then on all at once.
             const std::size_t inputs = node.inputs().size();
@@ -152,12 +165,42 @@ void threadsAgree(CheckRun& check) {
     std::vector<std::vector<Spot>> spots(static_cast<std::size_t>(threads));
     std::vector<std::vector<std::vector<std::uint64_t>>> expected(
         static_cast<std::size_t>(threads));
-    check.step("the reference, one thread after the other");
     for (int t = 0; t < threads; ++t) {
         for (int s = 0; s < spotsPerThread; ++s) {
             Spot spot = randomSpot(random, t);
             spot.bounces = 0;
             spots[static_cast<std::size_t>(t)].push_back(spot);
+        }
+    }
+    // The module's very first evaluations come from every thread at once, as in a render that
+    // starts with the module freshly loaded: what it fills lazily on a first call is filled
+    // under threads.
+    check.step("the first evaluations of the freshly loaded module, " + std::to_string(threads) +
+               " threads at once");
+    std::vector<std::vector<std::vector<std::uint64_t>>> first(static_cast<std::size_t>(threads));
+    {
+        std::vector<std::thread> starters;
+        StartingGate gate(threads);
+        for (int t = 0; t < threads; ++t) {
+            starters.emplace_back([&, t] {
+                const auto tt = static_cast<std::size_t>(t);
+                gate.arriveAndWait();
+                for (Spot spot : spots[tt]) {
+                    SampleContext context;
+                    LWNodalAccess access = accessFor(spot, context);
+                    for (const auto& output : node.outputs()) {
+                        first[tt].push_back(probe(node, *output, access).bits());
+                    }
+                }
+            });
+        }
+        for (std::thread& starter : starters) {
+            starter.join();
+        }
+    }
+    check.step("the reference, one thread after the other");
+    for (int t = 0; t < threads; ++t) {
+        for (Spot spot : spots[static_cast<std::size_t>(t)]) {
             SampleContext context;
             LWNodalAccess access = accessFor(spot, context);
             for (const auto& output : node.outputs()) {
@@ -183,6 +226,18 @@ void threadsAgree(CheckRun& check) {
                 }
             }
         }
+    }
+    int firstMismatches = 0;
+    for (std::size_t t = 0; t < first.size(); ++t) {
+        for (std::size_t at = 0; at < first[t].size(); ++at) {
+            firstMismatches += first[t][at] != expected[t][at] ? 1 : 0;
+        }
+    }
+    if (firstMismatches > 0) {
+        check.fail(std::to_string(firstMismatches) + " result(s) of the first evaluations of the " +
+                   "freshly loaded module, made from " + std::to_string(threads) +
+                   " threads at once, differ from one thread's: state filled on a first call "
+                   "without a lock?");
     }
     check.step(std::to_string(threads) + " threads at once");
     // Preview renders restart each frame; here the same frame is evaluated twice, which a

@@ -162,6 +162,20 @@ std::vector<ConnectorValue> randomInputs(Random& random, const ModuleNode& node,
     return values;
 }
 
+std::string leaveSomeUnconnected(Random& random, const ModuleNode& node,
+                                 std::vector<ConnectorValue>& values) {
+    std::string names;
+    std::size_t index = 0;
+    for (const auto& input : node.inputs()) {
+        if (index < values.size() && random.chance(0.5)) {
+            values[index] = ConnectorValue(LW_CONNECTION_NONE);
+            names += (names.empty() ? "'" : ", '") + input->name() + "'";
+        }
+        ++index;
+    }
+    return names.empty() ? std::string() : "input(s) " + names + " unconnected";
+}
+
 std::vector<ConstantNode*> connectConstants(NodeGraph& graph, ModuleNode& node,
                                             const std::vector<ConnectorValue>& values) {
     std::vector<ConstantNode*> constants;
@@ -173,8 +187,8 @@ std::vector<ConstantNode*> connectConstants(NodeGraph& graph, ModuleNode& node,
     std::size_t index = 0;
     for (NodeInput* input : inputs) {
         ConstantNode* constant = nullptr;
-        if (index < values.size() && input->type() != LW_CONNECTION_FUNCTION &&
-            isKnownConnectionType(input->type())) {
+        if (index < values.size() && values[index].type != LW_CONNECTION_NONE &&
+            input->type() != LW_CONNECTION_FUNCTION && isKnownConnectionType(input->type())) {
             constant = &graph.createConstant(values[index]);
             graph.connect(constant->valueOutput(), *input);
         }

@@ -48,10 +48,15 @@ const std::vector<double>& hostileNumbers();
 ConnectorValue valueOf(ConnectionType type, double number);
 
 // Connects a constant to every input of node (replacing what fed it); answers the constants
-// in input order (null for an input whose type takes no constant).
+// in input order (null for an input whose type takes no constant, or whose value has the type
+// LW_CONNECTION_NONE: left unconnected).
 std::vector<ConstantNode*> connectConstants(NodeGraph& graph, ModuleNode& node,
                                             const std::vector<ConnectorValue>& values);
 std::vector<ConnectorValue> randomInputs(Random& random, const ModuleNode& node, ValueKind kind);
+// Marks about half the inputs to be left unconnected (the host then leaves the module's value
+// alone); answers their names for a finding, empty when none was chosen.
+std::string leaveSomeUnconnected(Random& random, const ModuleNode& node,
+                                 std::vector<ConnectorValue>& values);
 
 // Constants fed to a node's inputs, the previous ones destroyed with each new feed, so that
 // thousands of feeds leave a graph of one node and its few constants.

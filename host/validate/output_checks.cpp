@@ -93,13 +93,16 @@ void outputsSound(CheckRun& check) {
             Random& random = check.random();
             Feeds feeds(run.host().nodes(), node);
             for (int round = 0; round < rounds; ++round) {
-                const auto inputs = ordinaryInputs(random, node);
+                auto inputs = ordinaryInputs(random, node);
+                const std::string unconnected =
+                    round % 2 == 1 ? leaveSomeUnconnected(random, node, inputs) : std::string();
                 feeds.feed(inputs);
                 Spot spot = randomSpot(random, 0);
                 SampleContext context;
                 LWNodalAccess access = accessFor(spot, context);
                 for (const auto& output : node.outputs()) {
-                    const std::string what = "output '" + output->name() + "' under " + where;
+                    const std::string what = "output '" + output->name() + "' under " + where +
+                                             (unconnected.empty() ? "" : ", " + unconnected);
                     check.step(what);
                     LWNodalAccess before = access;
                     const Probe result = probe(node, *output, access);
@@ -127,7 +130,12 @@ void deterministic(CheckRun& check) {
             Random& random = check.random();
             Feeds feeds(run.host().nodes(), node);
             for (int round = 0; round < rounds; ++round) {
-                const auto inputs = ordinaryInputs(random, node);
+                auto inputs = ordinaryInputs(random, node);
+                // Every other round with inputs left unconnected: a value read through one that
+                // the node never set is whatever its stack held.
+                const std::string unconnected =
+                    round % 2 == 1 ? leaveSomeUnconnected(random, node, inputs) : std::string();
+                const std::string under = unconnected.empty() ? where : where + ", " + unconnected;
                 const Spot spot = randomSpot(random, 0);
                 // Each evaluation starts on a stack painted anew, so that a value the node never
                 // computed (a local left unset on one path) differs from one time to the next.
@@ -143,22 +151,22 @@ void deterministic(CheckRun& check) {
                     }
                     return all;
                 };
-                check.step("the same spot and inputs twice under " + where);
+                check.step("the same spot and inputs twice under " + under);
                 const auto first = evaluateAt(spot, inputs);
                 if (evaluateAt(spot, inputs) != first) {
                     check.fail("the same spot and inputs evaluated twice in a row give different "
                                "results under " +
-                               where);
+                               under);
                     continue;
                 }
-                check.step("other spots, then the same spot and inputs again under " + where);
+                check.step("other spots, then the same spot and inputs again under " + under);
                 for (int other = 0; other < 3; ++other) {
                     evaluateAt(randomSpot(random, 0), ordinaryInputs(random, node));
                 }
                 if (evaluateAt(spot, inputs) != first) {
                     check.fail("the same spot and inputs give a different result after other "
                                "evaluations under " +
-                               where);
+                               under);
                 }
             }
         });

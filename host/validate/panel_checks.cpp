@@ -1,8 +1,10 @@
 // Panels as the user plays them: XPanels of nodes and masters, and the classic panels masters
 // open from their options.
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -34,6 +36,13 @@ std::vector<ControlValue> hostileValues(const XPanelDriver& driver,
         const int count = static_cast<int>(driver.entries(control.id).size());
         for (const int value : {-1, INT_MIN, INT_MAX, count, count + 1, 2}) {
             values.emplace_back(value);
+        }
+        if (control.range) {
+            // Just outside what the control declares.
+            for (const long long value : {control.range->minimum - 1, control.range->maximum + 1}) {
+                values.emplace_back(
+                    static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX)));
+            }
         }
         break;
     }
@@ -113,8 +122,15 @@ void playXPanel(CheckRun& check) {
                 driver.set(control.id, value);
                 const ControlValue shown = driver.shown(control.id);
                 if (!sameValue(value, shown)) {
-                    check.fail("control '" + control.label + "' was set to " + valueText(value) +
-                               " but shows " + valueText(shown));
+                    const std::string what = "control '" + control.label + "' was set to " +
+                                             valueText(value) + " but shows " + valueText(shown);
+                    // A control that declares no values may refuse what it never offered.
+                    if (declaresValues(driver, control)) {
+                        check.fail(what);
+                    } else {
+                        check.warn(what + "; it declares no range: declare the values it takes "
+                                          "with the range hint (LWXP_HINT_RANGE)");
+                    }
                 }
             }
         }
@@ -134,10 +150,13 @@ void playXPanel(CheckRun& check) {
         return;
     }
     std::map<unsigned int, std::string> after = shownSettings(run, open->driver());
+    const XPanelDriver reopened = open->driver();
     for (const auto& [id, text] : before) {
         if (after.count(id) != 0 && after[id] != text) {
-            check.fail("control " + std::to_string(id) + " showed " + text +
-                       " before the panel closed and " + after[id] + " once reopened");
+            const XPanelControlRecord* control = reopened.panel().control(id);
+            check.fail("control '" + (control != nullptr ? control->label : std::to_string(id)) +
+                       "' showed " + text + " before the panel closed and " + after[id] +
+                       " once reopened");
         }
     }
     {

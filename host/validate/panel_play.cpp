@@ -1,5 +1,7 @@
 #include "host/validate/panel_play.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "host/masters/master_service.h"
@@ -100,8 +102,21 @@ std::map<unsigned int, std::string> shownSettings(HostRun& run, const XPanelDriv
     return shown;
 }
 
+bool declaresValues(const XPanelDriver& driver, const XPanelControlRecord& control) {
+    return control.range.has_value() ||
+           (control.layout() == ValueLayout::Integer &&
+            (contains(control.controlClass, "Boolean") || !driver.entries(control.id).empty()));
+}
+
 ControlValue randomValidValue(Random& random, const XPanelDriver& driver,
                               const XPanelControlRecord& control) {
+    const auto& range = control.range;
+    // A number within the declared range; 0 to 1 where none is declared.
+    auto number = [&random, &range] {
+        return range ? random.real(static_cast<double>(range->minimum),
+                                   static_cast<double>(range->maximum))
+                     : random.unit();
+    };
     switch (control.layout()) {
     case ValueLayout::Integer: {
         if (contains(control.controlClass, "Boolean")) {
@@ -112,12 +127,20 @@ ControlValue randomValidValue(Random& random, const XPanelDriver& driver,
             return static_cast<int>(
                 random.between(0, static_cast<std::int64_t>(entries.size()) - 1));
         }
+        if (range) {
+            // On the step's grid from the minimum, within int.
+            const long long low = std::max<long long>(range->minimum, INT_MIN);
+            const long long high = std::min<long long>(range->maximum, INT_MAX);
+            const long long step = std::max<long long>(range->step, 1);
+            const long long steps = (high - low) / step;
+            return static_cast<int>(low + step * random.between(0, steps));
+        }
         return static_cast<int>(random.between(0, 1));
     }
     case ValueLayout::Number:
-        return random.unit();
+        return number();
     case ValueLayout::Triple:
-        return std::array<double, 3>{random.unit(), random.unit(), random.unit()};
+        return std::array<double, 3>{number(), number(), number()};
     case ValueLayout::Text: {
         std::string text;
         const auto length = random.between(0, 12);

@@ -39,6 +39,9 @@ private:
 // their digits; animatable values as their numbers, not their IDs).
 std::map<unsigned int, std::string> shownSettings(HostRun& run, const XPanelDriver& driver);
 
+// Whether the control says which values it takes: a range hint, a list's entries, a boolean.
+bool declaresValues(const XPanelDriver& driver, const XPanelControlRecord& control);
+
 // A value the control can take, or nothing for a control the validator does not set (no data,
 // an animatable parameter, a type it does not know).
 ControlValue randomValidValue(Random& random, const XPanelDriver& driver,

@@ -7,6 +7,7 @@
 #include "host/io/data_file.h"
 #include "host/validate/check.h"
 #include "host/validate/panel_play.h"
+#include "host/validate/saved_layout.h"
 #include "host/validate/shaped_hostile_data.h"
 #include "host/validate/subject.h"
 #include "host/validate/watched_io.h"
@@ -29,6 +30,29 @@ std::string firstDifference(const io::Bytes& a, const io::Bytes& b) {
     }
     return "they differ from byte " + std::to_string(at) + " (" + std::to_string(a.size()) +
            " and " + std::to_string(b.size()) + " bytes)";
+}
+
+// The byte where two saves part, and the block and field there as the module wrote them.
+std::string whereSavesDiffer(const io::Bytes& a, const io::Bytes& b, const Instance& first,
+                             const Instance& second, io::Form form) {
+    std::string where = firstDifference(a, b);
+    const std::string field =
+        SavedLayout::record(first.funcs(), first.handle(), form)
+            .firstDifference(SavedLayout::record(second.funcs(), second.handle(), form));
+    return field.empty() ? where : where + ": " + field;
+}
+
+// Each control's label by ID, for findings the author can read.
+std::map<unsigned int, std::string> controlLabels(CheckRun& check, HostRun& run,
+                                                  Instance& instance) {
+    OpenPanel open(run, check.server(), instance);
+    std::map<unsigned int, std::string> labels;
+    if (open.panel() != nullptr) {
+        for (const XPanelControlRecord& control : open.driver().panel().controls) {
+            labels[control.id] = control.label;
+        }
+    }
+    return labels;
 }
 
 void reportFaults(CheckRun& check, const std::vector<std::string>& faults,
@@ -81,16 +105,20 @@ void roundTrip(CheckRun& check) {
             const Saved reloaded = saveWatched(fresh->funcs(), fresh->handle(), form);
             if (reloaded.bytes != first.bytes) {
                 check.fail("saved, loaded into a fresh instance and saved again in " + formText +
-                           ": " + firstDifference(first.bytes, reloaded.bytes));
+                           ": " +
+                           whereSavesDiffer(first.bytes, reloaded.bytes, *source, *fresh, form));
             }
             const auto before = settingsOf(check, run, *source);
             const auto after = settingsOf(check, run, *fresh);
+            const auto labels = controlLabels(check, run, *source);
             for (const auto& [id, text] : before) {
                 const auto found = after.find(id);
                 if (found != after.end() && found->second != text) {
-                    check.fail("control " + std::to_string(id) + " showed " + text +
-                               " before saving in " + formText + " and " + found->second +
-                               " after loading");
+                    const auto label = labels.find(id);
+                    check.fail("control '" +
+                               (label != labels.end() ? label->second : std::to_string(id)) +
+                               "' showed " + text + " before saving in " + formText + " and " +
+                               found->second + " after loading");
                 }
             }
         }

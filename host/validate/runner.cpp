@@ -70,6 +70,7 @@ void interpret(Result& result, const ChildRun& child) {
     const RecordRead& record = child.record;
     result.seconds = outcome.seconds;
     result.findings.insert(result.findings.end(), record.findings.begin(), record.findings.end());
+    result.warnings = record.warnings;
     result.costs = record.costs;
     result.figures = record.figures;
     const bool cleanEnd = outcome.end == ChildOutcome::End::Exited && outcome.code == 0;
@@ -90,7 +91,7 @@ void interpret(Result& result, const ChildRun& child) {
     if (why.empty()) {
         switch (*record.verdict) {
         case Verdict::Pass:
-            result.status = Status::Pass;
+            result.status = record.warnings.empty() ? Status::Pass : Status::Warn;
             return;
         case Verdict::NotApplicable:
             result.status = Status::NotApplicable;
@@ -132,6 +133,8 @@ const char* statusName(Status status) {
     switch (status) {
     case Status::Pass:
         return "pass";
+    case Status::Warn:
+        return "warn";
     case Status::Fail:
         return "fail";
     case Status::NotApplicable:
@@ -258,7 +261,8 @@ runChecks(const ChildCommand& command, const Options& options, const std::vector
                 if (check.moduleWide) {
                     if (options.servers.empty()) {
                         jobs.push_back(
-                            {{plan.path, "", &check, seed, Status::Pass, {}, {}, 0.0, {}, {}}, {}});
+                            {{plan.path, "", &check, seed, Status::Pass, {}, {}, {}, 0.0, {}, {}},
+                             {}});
                     }
                     continue;
                 }
@@ -266,9 +270,18 @@ runChecks(const ChildCommand& command, const Options& options, const std::vector
                     if (!anyMatches(options.servers, server.name) || !check.applies(server)) {
                         continue;
                     }
-                    jobs.push_back(
-                        {{plan.path, server.name, &check, seed, Status::Pass, {}, {}, 0.0, {}, {}},
-                         server});
+                    jobs.push_back({{plan.path,
+                                     server.name,
+                                     &check,
+                                     seed,
+                                     Status::Pass,
+                                     {},
+                                     {},
+                                     {},
+                                     0.0,
+                                     {},
+                                     {}},
+                                    server});
                 }
             }
         }
@@ -300,6 +313,12 @@ runChecks(const ChildCommand& command, const Options& options, const std::vector
                 }
                 interpret(job.result,
                           runCheckChild(command.program, words, timeout, command.environment));
+                if (options.strict && job.result.status == Status::Warn) {
+                    job.result.status = Status::Fail;
+                    for (const std::string& warning : job.result.warnings) {
+                        job.result.findings.push_back("(--strict) " + warning);
+                    }
+                }
             }
             std::lock_guard lock(doneMutex);
             finished.push_back(at);
@@ -356,6 +375,9 @@ std::string replayCommand(const Result& result, const Options& options) {
     }
     if (options.sanitize) {
         command += " --sanitize";
+    }
+    if (options.strict) {
+        command += " --strict";
     }
     if (result.check != nullptr) {
         command += " --only " + shellWord(result.check->id);

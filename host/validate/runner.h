@@ -25,6 +25,8 @@ struct Options {
     Budgets budgets;
     // The children run with the modules' sanitizer runtime preloaded.
     bool sanitize = false;
+    // Warnings fail their checks.
+    bool strict = false;
     // The validator as it was invoked (its argv[0]), for replay lines that run as printed.
     std::string invokedAs = "quarnhost";
 };
@@ -32,7 +34,8 @@ struct Options {
 // The time a check may take before the watchdog ends it.
 double timeoutFor(const Options& options);
 
-enum class Status { Pass, Fail, NotApplicable };
+// Warn: passed, with findings a sound module may legally have (a failure under --strict).
+enum class Status { Pass, Warn, Fail, NotApplicable };
 const char* statusName(Status status);
 
 struct Result {
@@ -42,6 +45,7 @@ struct Result {
     std::uint64_t seed = 0;
     Status status = Status::Pass;
     std::vector<std::string> findings;
+    std::vector<std::string> warnings;
     // The last steps and, for a crash, what the child printed last.
     std::string detail;
     double seconds = 0.0;

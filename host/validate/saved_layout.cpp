@@ -4,6 +4,7 @@
 #include <bit>
 #include <cfloat>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "host/io/data_file.h"
@@ -267,6 +268,152 @@ SavedLayout SavedLayout::record(const LWInstanceFuncs& funcs, LWInstance instanc
     return layout;
 }
 
+namespace {
+
+// Where the block begun at events[begin] ends: the index of its End (or the last event).
+std::size_t blockEnd(const std::vector<SavedEvent>& events, std::size_t begin) {
+    int depth = 0;
+    for (std::size_t i = begin; i < events.size(); ++i) {
+        if (events[i].type == SavedEvent::Type::Begin) {
+            ++depth;
+        } else if (events[i].type == SavedEvent::Type::End && --depth == 0) {
+            return i;
+        }
+    }
+    return events.empty() ? 0 : events.size() - 1;
+}
+
+void writeEvent(io::BlockWriter& writer, const SavedEvent& event) {
+    if (event.type == SavedEvent::Type::Begin) {
+        writer.beginBlock(LWBlockIdent{event.id, event.token.c_str()}, event.leaf);
+    } else if (event.type == SavedEvent::Type::End) {
+        writer.endBlock();
+    } else {
+        writeField(writer, event.field);
+    }
+}
+
+// Writes events[from, to) with the blocks at each level in the reverse order; fields keep
+// their places.
+void writeReversed(io::BlockWriter& writer, const std::vector<SavedEvent>& events, std::size_t from,
+                   std::size_t to) {
+    std::vector<std::pair<std::size_t, std::size_t>> blocks; // begin, end (inclusive)
+    for (std::size_t i = from; i < to; ++i) {
+        if (events[i].type == SavedEvent::Type::Begin) {
+            blocks.emplace_back(i, blockEnd(events, i));
+            i = blocks.back().second;
+        }
+    }
+    std::size_t next = blocks.size();
+    for (std::size_t i = from; i < to; ++i) {
+        if (events[i].type != SavedEvent::Type::Begin) {
+            writeEvent(writer, events[i]);
+            continue;
+        }
+        const auto [begin, end] = blocks[--next];
+        writeEvent(writer, events[begin]);
+        writeReversed(writer, events, begin + 1, end);
+        if (end < events.size() && events[end].type == SavedEvent::Type::End) {
+            writeEvent(writer, events[end]);
+        }
+        i = blockEnd(events, i);
+    }
+}
+
+} // namespace
+
+std::vector<std::size_t> SavedLayout::leafBlocks() const {
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < m_events.size(); ++i) {
+        if (m_events[i].type != SavedEvent::Type::Begin) {
+            continue;
+        }
+        const std::size_t end = blockEnd(m_events, i);
+        bool inner = false;
+        for (std::size_t k = i + 1; k < end; ++k) {
+            inner = inner || m_events[k].type == SavedEvent::Type::Begin;
+        }
+        if (!inner) {
+            found.push_back(i);
+        }
+    }
+    return found;
+}
+
+std::string SavedLayout::blockName(std::size_t begin) const {
+    std::vector<const SavedEvent*> open;
+    for (std::size_t i = 0; i <= begin && i < m_events.size(); ++i) {
+        if (m_events[i].type == SavedEvent::Type::Begin) {
+            open.push_back(&m_events[i]);
+        } else if (m_events[i].type == SavedEvent::Type::End && !open.empty()) {
+            open.pop_back();
+        }
+    }
+    std::string path;
+    for (const SavedEvent* block : open) {
+        path += (path.empty() ? "" : "/") + idText(block->id);
+    }
+    return "block " + path +
+           (open.empty() || open.back()->token.empty() ? "" : " (\"" + open.back()->token + "\")");
+}
+
+std::string SavedLayout::blockText(std::size_t begin) const {
+    std::string text;
+    const std::size_t end = blockEnd(m_events, begin);
+    for (std::size_t i = begin + 1; i < end && i < m_events.size(); ++i) {
+        const SavedField& field = m_events[i].field;
+        if (m_events[i].type != SavedEvent::Type::Write) {
+            continue;
+        }
+        text += text.empty() ? "" : "; ";
+        text += fieldKindText(field.kind);
+        for (const std::int64_t integer : field.integers) {
+            text += " " + std::to_string(integer);
+        }
+        for (const double number : field.numbers) {
+            text += " " + numberText(number);
+        }
+        if (field.kind == FieldKind::Str) {
+            text += " \"" + field.text + "\"";
+        }
+    }
+    return text.empty() ? "(no field)" : text;
+}
+
+std::size_t SavedLayout::findLeafBlock(const std::string& name) const {
+    for (const std::size_t begin : leafBlocks()) {
+        if (blockName(begin) == name) {
+            return begin;
+        }
+    }
+    return std::string::npos;
+}
+
+io::Bytes SavedLayout::withoutBlock(std::size_t begin) const {
+    auto writer = io::makeWriter(m_form);
+    const std::size_t end = blockEnd(m_events, begin);
+    for (std::size_t i = 0; i < m_events.size(); ++i) {
+        if (i < begin || i > end) {
+            writeEvent(*writer, m_events[i]);
+        }
+    }
+    return writer->finish();
+}
+
+io::Bytes SavedLayout::withBlocksReversed() const {
+    auto writer = io::makeWriter(m_form);
+    writeReversed(*writer, m_events, 0, m_events.size());
+    return writer->finish();
+}
+
+io::Bytes SavedLayout::written() const {
+    auto writer = io::makeWriter(m_form);
+    for (const SavedEvent& event : m_events) {
+        writeEvent(*writer, event);
+    }
+    return writer->finish();
+}
+
 std::vector<std::size_t> SavedLayout::fields() const {
     std::vector<std::size_t> found;
     for (std::size_t i = 0; i < m_events.size(); ++i) {
@@ -277,33 +424,100 @@ std::vector<std::size_t> SavedLayout::fields() const {
     return found;
 }
 
+namespace {
+
+// The bytes a field takes in the object form.
+std::size_t objectSize(const SavedField& field) {
+    switch (field.kind) {
+    case FieldKind::I2:
+        return 2 * field.integers.size();
+    case FieldKind::I4:
+    case FieldKind::U4:
+        return 4 * field.integers.size();
+    case FieldKind::U1:
+        return field.integers.size();
+    case FieldKind::F8:
+        return 8 * field.numbers.size();
+    case FieldKind::Str:
+        return field.text.size() + 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 std::string SavedLayout::fieldName(std::size_t index) const {
-    // The path of blocks open at the field, and its place among the fields of its block.
-    std::vector<std::pair<LWID, int>> open;
+    // The path of blocks open at the field, its place among the fields of its block and its
+    // offset there (in the object form), and the innermost block's name as the module gave it.
+    struct Open {
+        LWID id;
+        std::string token;
+        int fields;
+        std::size_t offset;
+    };
+    std::vector<Open> open;
     int topFields = 0;
+    std::size_t topOffset = 0;
+    std::size_t offset = 0;
     for (std::size_t i = 0; i <= index && i < m_events.size(); ++i) {
         switch (m_events[i].type) {
         case SavedEvent::Type::Begin:
-            open.emplace_back(m_events[i].id, 0);
+            open.push_back({m_events[i].id, m_events[i].token, 0, 0});
             break;
         case SavedEvent::Type::End:
             if (!open.empty()) {
                 open.pop_back();
             }
             break;
-        case SavedEvent::Type::Write:
-            ++(open.empty() ? topFields : open.back().second);
+        case SavedEvent::Type::Write: {
+            int& fields = open.empty() ? topFields : open.back().fields;
+            std::size_t& at = open.empty() ? topOffset : open.back().offset;
+            ++fields;
+            offset = at;
+            at += objectSize(m_events[i].field);
             break;
+        }
         }
     }
     std::string path;
-    for (const auto& [id, fieldsSoFar] : open) {
-        path += (path.empty() ? "" : "/") + idText(id);
+    for (const Open& block : open) {
+        path += (path.empty() ? "" : "/") + idText(block.id);
     }
-    const int place = open.empty() ? topFields : open.back().second;
+    const int place = open.empty() ? topFields : open.back().fields;
     const FieldKind kind = index < m_events.size() ? m_events[index].field.kind : FieldKind::I4;
-    return (path.empty() ? std::string("outside any block") : "block " + path) + ", field " +
-           std::to_string(place) + " (" + fieldKindText(kind) + ")";
+    std::string name = path.empty() ? std::string("outside any block") : "block " + path;
+    if (!open.empty() && !open.back().token.empty()) {
+        name += " (\"" + open.back().token + "\")";
+    }
+    return name + ", field " + std::to_string(place) + " (" + fieldKindText(kind) + ", at byte " +
+           std::to_string(offset) + " of its block)";
+}
+
+std::string SavedLayout::firstDifference(const SavedLayout& other) const {
+    const std::size_t common = std::min(m_events.size(), other.m_events.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const SavedEvent& a = m_events[i];
+        const SavedEvent& b = other.m_events[i];
+        if (a.type != b.type) {
+            return "the saves part at event " + std::to_string(i + 1) + " (" +
+                   (a.type == SavedEvent::Type::Write ? fieldName(i) : "a block") + ")";
+        }
+        if (a.type == SavedEvent::Type::Begin && (a.id != b.id || a.leaf != b.leaf)) {
+            return "block " + idText(a.id) + " against block " + idText(b.id);
+        }
+        if (a.type == SavedEvent::Type::Write &&
+            (a.field.kind != b.field.kind || a.field.integers != b.field.integers ||
+             a.field.text != b.field.text ||
+             !std::equal(a.field.numbers.begin(), a.field.numbers.end(), b.field.numbers.begin(),
+                         b.field.numbers.end(),
+                         [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }))) {
+            return fieldName(i) + " differs";
+        }
+    }
+    if (m_events.size() != other.m_events.size()) {
+        return "one save goes on after the other ends";
+    }
+    return {};
 }
 
 io::Bytes SavedLayout::write(std::size_t index, const FieldChange& change) const {
@@ -315,6 +529,10 @@ io::Bytes SavedLayout::write(std::size_t index, const FieldChange& change) const
             writer->beginBlock(ident, event.leaf);
         } else if (event.type == SavedEvent::Type::End) {
             writer->endBlock();
+        } else if (i == change.lengthAt) {
+            SavedField length = event.field;
+            length.integers.assign(1, change.length);
+            writeField(*writer, length);
         } else if (i != index) {
             writeField(*writer, event.field);
         } else if (change.how == FieldChange::How::Cut) {
@@ -327,6 +545,48 @@ io::Bytes SavedLayout::write(std::size_t index, const FieldChange& change) const
         }
     }
     return writer->finish();
+}
+
+std::vector<FieldChange> SavedLayout::grown(std::size_t index) const {
+    std::vector<FieldChange> changes;
+    if (index >= m_events.size()) {
+        return changes;
+    }
+    const SavedField& field = m_events[index].field;
+    const bool text = field.kind == FieldKind::Str;
+    if (!text && !(field.kind == FieldKind::U1 && field.integers.size() > 1)) {
+        return changes;
+    }
+    // A single integer just before the bytes that holds their count is their length.
+    std::size_t lengthAt = static_cast<std::size_t>(-1);
+    if (!text && index > 0 && m_events[index - 1].type == SavedEvent::Type::Write) {
+        const SavedField& before = m_events[index - 1].field;
+        if (before.kind != FieldKind::F8 && before.kind != FieldKind::Str &&
+            before.integers.size() == 1 &&
+            before.integers[0] == static_cast<std::int64_t>(field.integers.size())) {
+            lengthAt = index - 1;
+        }
+    }
+    for (const std::size_t size :
+         {31u, 32u, 33u, 47u, 48u, 49u, 63u, 64u, 65u, 255u, 256u, 257u, 4096u}) {
+        FieldChange change;
+        change.replacement = field;
+        std::string bytes;
+        for (std::size_t i = 0; i < size; ++i) {
+            bytes += static_cast<char>('a' + i % 26);
+        }
+        if (text) {
+            change.replacement.text = bytes;
+        } else {
+            change.replacement.integers.assign(bytes.begin(), bytes.end());
+            change.lengthAt = lengthAt;
+            change.length = static_cast<std::int64_t>(size);
+        }
+        change.what = "grown to " + std::to_string(size) + (text ? " characters" : " bytes") +
+                      (lengthAt != static_cast<std::size_t>(-1) ? " with its length" : "");
+        changes.push_back(std::move(change));
+    }
+    return changes;
 }
 
 std::vector<FieldChange> SavedLayout::extremes(const SavedField& field) {

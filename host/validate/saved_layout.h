@@ -38,6 +38,10 @@ struct FieldChange {
     How how = How::Replace;
     SavedField replacement; // Replace: the field written instead
     std::string what;       // "= 2147483647", "cut in its middle"
+    // A length or count saved before the field, changed with it: its index in events() (npos
+    // for none) and its new value.
+    std::size_t lengthAt = static_cast<std::size_t>(-1);
+    std::int64_t length = 0;
 };
 
 class SavedLayout {
@@ -53,8 +57,33 @@ public:
     // "block FNOD/MODE, field 1 (integer)": where the field at events()[index] stands.
     std::string fieldName(std::size_t index) const;
 
+    // The blocks that hold no block of their own (a setting each, as modules save them): the
+    // indices into events() of their beginnings.
+    std::vector<std::size_t> leafBlocks() const;
+    // "block FNOD/MODE ("Mode")": the block begun at events()[begin].
+    std::string blockName(std::size_t begin) const;
+    // The file without the block begun at events()[begin]: what an earlier version wrote.
+    io::Bytes withoutBlock(std::size_t begin) const;
+    // The file with the blocks inside each block in the reverse order: what a hand-edited file,
+    // or another writer, may hold.
+    io::Bytes withBlocksReversed() const;
+    // The fields of the block begun at events()[begin], as text that compares exactly.
+    std::string blockText(std::size_t begin) const;
+    // The beginning of the leaf block of that name, or npos.
+    std::size_t findLeafBlock(const std::string& name) const;
+    // The file as saved.
+    io::Bytes written() const;
+
+    // Where this save first parts from another, by block and field; empty when they are alike.
+    std::string firstDifference(const SavedLayout& other) const;
+
     // The file with the field at events()[index] changed.
     io::Bytes write(std::size_t index, const FieldChange& change) const;
+
+    // The field's text or bytes grown to just past the sizes a module is likely to hold (31 to
+    // 33, 47 to 49, 63 to 65, 255 to 257 bytes, 4 KiB), with real bytes; a length or count saved
+    // just before it that matched its size grows with it. None for other kinds.
+    std::vector<FieldChange> grown(std::size_t index) const;
 
     // The extremes a field's bytes are replaced by: lengths and counts past any block or huge,
     // indices past any table (-1, the type's ends, one past the saved value), NaN and the

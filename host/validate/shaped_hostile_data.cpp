@@ -121,9 +121,31 @@ std::vector<ShapedLoad> shapedLoads(CheckRun& check, HostRun& run, Instance& sou
                 sample(random, all,
                        static_cast<std::size_t>(check.scaled(3, static_cast<int>(all.size()))), 2);
             for (const FieldChange& change : changes) {
-                loads.push_back({layout.write(field, change), layout.fieldName(field) + " " +
-                                                                  change.what + ", in the " +
-                                                                  io::formName(form) + " form"});
+                ShapedLoad load;
+                load.bytes = layout.write(field, change);
+                load.label = layout.fieldName(field) + " " + change.what + ", in the " +
+                             io::formName(form) + " form";
+                loads.push_back(std::move(load));
+            }
+            // Texts and byte arrays grown just past the sizes of a module's buffers.
+            const auto grown = layout.grown(field);
+            const auto grownChosen = sample(
+                random, grown,
+                static_cast<std::size_t>(check.scaled(3, static_cast<int>(grown.size()))), 2);
+            for (const FieldChange& change : grownChosen) {
+                ShapedLoad load;
+                load.bytes = layout.write(field, change);
+                load.label = layout.fieldName(field) + " " + change.what + ", in the " +
+                             io::formName(form) + " form";
+                const SavedField& saved = layout.events()[field].field;
+                if (saved.kind == FieldKind::Str) {
+                    load.grownText = true;
+                    load.field = field;
+                    load.form = form;
+                    load.loaded = change.replacement.text;
+                    load.before = saved.text;
+                }
+                loads.push_back(std::move(load));
             }
         }
     }
@@ -141,6 +163,25 @@ void loadAndUse(CheckRun& check, HostRun& run, const ShapedLoad& load) {
     const Loaded loaded = loadWatched(instance->funcs(), instance->handle(), load.bytes);
     for (const std::string& fault : loaded.faults) {
         check.fail(load.label + ": " + fault);
+    }
+    if (load.grownText) {
+        // What it keeps of a long text is the text, a part of it, or what it had: anything else
+        // was read from past its own buffer.
+        check.step(load.label + ": its text saved again");
+        const SavedLayout after =
+            SavedLayout::record(instance->funcs(), instance->handle(), load.form);
+        if (load.field < after.events().size() &&
+            after.events()[load.field].type == SavedEvent::Type::Write &&
+            after.events()[load.field].field.kind == FieldKind::Str) {
+            const std::string& text = after.events()[load.field].field.text;
+            if (text != load.before && load.loaded.compare(0, text.size(), text) != 0) {
+                const std::string shown = text.size() > 80 ? text.substr(0, 80) + "..." : text;
+                check.fail(load.label + ": it then saves a text of " + std::to_string(text.size()) +
+                           " bytes there (\"" + shown +
+                           "\") that is neither what it loaded, a part of it, nor what it had: "
+                           "a copy that runs past its buffer (an unterminated string?)");
+            }
+        }
     }
     useLoaded(check, run, *instance, load.label);
 }

@@ -16,6 +16,13 @@ struct ShapedLoad {
     io::Bytes bytes;
     // "block FNOD/MODE, field 1 (integer) = 2147483647, in the object form"
     std::string label;
+    // A text grown past likely sizes: where it stands, in which form, what was loaded and what
+    // the instance saved there before, so that what it saves after can be set against them.
+    bool grownText = false;
+    std::size_t field = 0;
+    io::Form form = io::Form::Object;
+    std::string loaded{};
+    std::string before{};
 };
 
 // Saves source with random settings in both forms and answers the changed files the level

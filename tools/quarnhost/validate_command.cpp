@@ -219,14 +219,20 @@ int runValidate(ValidateOptions& options) {
     }
     std::size_t failed = 0;
     std::size_t passed = 0;
+    std::size_t warned = 0;
     for (const validate::Result& result : results) {
         failed += result.status == validate::Status::Fail ? 1 : 0;
-        passed += result.status == validate::Status::Pass ? 1 : 0;
+        warned += result.status == validate::Status::Warn ? 1 : 0;
+        passed += result.status == validate::Status::Pass || result.status == validate::Status::Warn
+                      ? 1
+                      : 0;
     }
     printFailures(out, results, run);
     printTable(out, plans, results);
-    out << passed << " passed, " << failed << " failed, " << results.size() - passed - failed
-        << " not applicable (" << seedsText(run) << ")\n";
+    out << passed << " passed"
+        << (warned > 0 ? " (" + std::to_string(warned) + " with warnings)" : "") << ", " << failed
+        << " failed, " << results.size() - passed - failed << " not applicable (" << seedsText(run)
+        << ")\n";
     if (options.json) {
         tool::printJson(std::cout, run, results);
     }
@@ -288,6 +294,9 @@ Verb addValidateCommand(CLI::App& app) {
     command->add_flag("--sanitize", options->run.sanitize,
                       "Run the checks under the sanitizer runtime the modules were built with "
                       "(preloaded; its reports fail the check that caused them)");
+    command->add_flag("--strict", options->run.strict,
+                      "Fail the checks that found only warnings (findings a sound module may "
+                      "legally have)");
     command->add_option("--jobs", options->run.jobs, "Checks run side by side")
         ->check(CLI::Range(1, 256));
     command->add_flag(

@@ -81,6 +81,15 @@ void printMeasured(std::ostream& out, const std::string& module,
 void printFailures(std::ostream& out, const std::vector<validate::Result>& results,
                    const validate::Options& options) {
     for (const validate::Result& result : results) {
+        if (result.status == validate::Status::Warn) {
+            out << "WARN  " << (result.check != nullptr ? result.check->id : "?") << "  "
+                << serverLabel(result) << "  seed " << result.seed << "  (" << result.module
+                << ")\n";
+            for (const std::string& warning : result.warnings) {
+                out << "      " << warning << "\n";
+            }
+            continue;
+        }
         if (result.status != validate::Status::Fail) {
             continue;
         }
@@ -143,7 +152,12 @@ void printTable(std::ostream& out, const std::vector<validate::ModulePlan>& plan
         for (const validate::ServerClasses& server : plan.servers) {
             rows.push_back(server.name);
         }
-        std::map<std::pair<std::string, int>, std::pair<int, int>> cells; // passed, failed
+        struct Cell {
+            int passed = 0;
+            int warned = 0;
+            int failed = 0;
+        };
+        std::map<std::pair<std::string, int>, Cell> cells;
         std::map<std::string, bool> seen;
         for (const validate::Result& result : results) {
             if (result.module != plan.path || result.check == nullptr) {
@@ -152,9 +166,11 @@ void printTable(std::ostream& out, const std::vector<validate::ModulePlan>& plan
             seen[result.server] = true;
             auto& cell = cells[{result.server, static_cast<int>(result.check->family)}];
             if (result.status == validate::Status::Pass) {
-                ++cell.first;
+                ++cell.passed;
+            } else if (result.status == validate::Status::Warn) {
+                ++cell.warned;
             } else if (result.status == validate::Status::Fail) {
-                ++cell.second;
+                ++cell.failed;
             }
         }
         TablePrinter table(headings);
@@ -166,10 +182,13 @@ void printTable(std::ostream& out, const std::vector<validate::ModulePlan>& plan
             for (const validate::Family family : validate::allFamilies()) {
                 const auto found = cells.find({row, static_cast<int>(family)});
                 if (found == cells.end() ||
-                    (found->second.first == 0 && found->second.second == 0)) {
+                    (found->second.passed == 0 && found->second.warned == 0 &&
+                     found->second.failed == 0)) {
                     line.emplace_back("n/a");
-                } else if (found->second.second > 0) {
+                } else if (found->second.failed > 0) {
                     line.emplace_back("FAIL");
+                } else if (found->second.warned > 0) {
+                    line.emplace_back("warn");
                 } else {
                     line.emplace_back("pass");
                 }
@@ -221,6 +240,11 @@ void printJson(std::ostream& out, const validate::Options& options,
             message += (message.empty() ? "" : "\n") + finding;
         }
         entry["message"] = cleanText(message);
+        nlohmann::json warnings = nlohmann::json::array();
+        for (const std::string& warning : result.warnings) {
+            warnings.push_back(cleanText(warning));
+        }
+        entry["warnings"] = warnings;
         entry["detail"] = cleanText(result.detail);
         entry["seconds"] = result.seconds;
         nlohmann::json costs = nlohmann::json::array();
@@ -274,6 +298,16 @@ void writeJUnit(const std::string& path, const validate::Options& options,
                  << result->seed << ")\" time=\"" << result->seconds << "\"";
             if (result->status == validate::Status::Pass) {
                 file << "/>\n";
+                continue;
+            }
+            if (result->status == validate::Status::Warn) {
+                // JUnit knows no warnings: a passing case that says them.
+                std::string body;
+                for (const std::string& warning : result->warnings) {
+                    body += "warning: " + warning + "\n";
+                }
+                file << ">\n      <system-out>" << xmlEscaped(cleanText(body))
+                     << "</system-out>\n    </testcase>\n";
                 continue;
             }
             file << ">\n";

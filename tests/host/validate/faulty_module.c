@@ -61,9 +61,54 @@
  *   FAULT_COLOUR_INTO_ONE_DOUBLE       the scalar output evaluates the colour input into one double
  *                                      on its stack: only a sanitizer sees the host write past it
  *                                      (nodes.evaluate, under --sanitize)
+ *   FAULT_REPORTS_WITHOUT_MESSAGES     create, finding no connector table at all, reports it
+ *                                      through the message global without checking it
+ *                                      (faults.lookup-fails)
+ *   FAULT_REFUSES_SILENTLY             create refuses when the host could not make a connector, and
+ *                                      says nothing (faults.allocation, faults.host-throws)
+ *   FAULT_KEEPS_EVERY_RENAME           the node declares an item table and keeps each renumbering
+ *                                      in a table of four, unbounded (instances.items)
+ *   FAULT_NEEDS_INIT                   evaluate reads the ramp that init makes and cleanup frees
+ *                                      (nodes.render-calls)
+ *   FAULT_LOSES_MODE_ON_SHORT_READ     a Mode block whose value is missing leaves the mode's name
+ *                                      unset, and the load measures it (persistence.hostile-data)
+ *   FAULT_RESET_WITHOUT_USERDATA       the options' Reset button never gets its user data, and its
+ *                                      event uses it (panels.classic)
+ *   FAULT_READS_UNCONNECTED_INPUT      the colour output evaluates its input into a local it never
+ *                                      set: unconnected, the host leaves it alone
+ *                                      (nodes.determinism)
+ *   FAULT_WRITES_COUNTS_IN_PLACE       the master writes its counts file in place: a failed write
+ *                                      leaves it cut (masters.files)
+ *   FAULT_PRINTS_ON_OUTPUT             the master prints each command it hears on standard output
+ *                                      (module.lane)
+ *   FAULT_WRITES_WHERE_IT_STANDS       the master keeps its counts file in the working folder, not
+ *                                      in the host's settings folder (module.lane)
+ *   FAULT_WRITES_EVENT_TEXT            the master cuts a command's text at its first space, in the
+ *                                      host's own copy (masters.event-data)
+ *   FAULT_SHARES_DESCRIPTION           every node writes its description line into one buffer
+ *                                      (instances.life-cycle)
+ *   FAULT_ACCEPTS_OLD_VERSION          the node activation accepts version 1 too, and fills the
+ *                                      flags callback that version's record lacks
+ *                                      (module.activation)
+ *   FAULT_TITLE_UNTERMINATED           a saved title is copied into a buffer of 32 with strncpy: a
+ *                                      longer one is left unterminated, and saved with what follows
+ *                                      (persistence.shaped-data)
+ *   FAULT_FILLS_TABLE_LAZILY           the scalar output's weights are made on the first
+ *                                      evaluation, marked made before they are, without a lock
+ *                                      (nodes.threads)
+ *   FAULT_LIGHTS_WITHOUT_CHECK         the colour output asks the host's lighting, which a host may
+ *                                      not offer, without checking for it (nodes.evaluate)
+ *   FAULT_KEEPS_UNDECLARED_ITEM        the node keeps the scene's first light, dimming when it is
+ *                                      gone, but declares no item table (instances.items)
+ *   FAULT_LEAVES_SCRATCH_FILE          the master writes its counts file beside the kept one and
+ *                                      never renames it (masters.files)
  *
- * Not a fault: PRINTS_LOOKALIKES prints lines shaped like a child's findings, verdicts and a
- * sanitizer's report on both standard streams, which must change no verdict.
+ * Not a fault: UNDECLARED_RANGE leaves out the range hint of the Passes control, which takes only
+ * 2 or 3: a warning of panels.xpanel, a failure under --strict.
+ *
+ * PRINTS_LOOKALIKES prints lines shaped like a child's findings, verdicts and a sanitizer's report
+ * on both standard streams, which must change no verdict but that of module.lane (the host's
+ * standard output is not the module's to print on).
  */
 #include <math.h>
 #include <stddef.h>
@@ -79,6 +124,8 @@
 #include "hostapi/lwmodule.h"
 #include "hostapi/lwnode.h"
 #include "hostapi/lwnodefuncs.h"
+#include "hostapi/lwpanel.h"
+#include "hostapi/lwscene.h"
 #include "hostapi/lwtypes.h"
 #include "hostapi/lwxpanel.h"
 
@@ -123,7 +170,9 @@ static GlobalFunc* hostGlobal = NULL;
 
 /* ---- FaultyNode ---------------------------------------------------------------------------- */
 
-enum { AmountControl = 0x8001, ModeControl = 0x8002 };
+enum { AmountControl = 0x8001, ModeControl = 0x8002, PassesControl = 0x8003 };
+/* Passes of the ramp: 2 or 3, as the panel's range hint declares. */
+enum { FewestPasses = 2, MostPasses = 3 };
 enum { ModeMultiply = 0, ModeAdd = 1, ModeScreen = 2, ModeCount = 3 };
 
 /* The mixed value is averaged over this many steps of a ramp from 0 to the amount: with one
@@ -139,6 +188,10 @@ static const char* const modeNames[] = {"Multiply", "Add", "Screen", NULL};
 
 typedef struct FaultyNode {
     GlobalFunc* global;
+#ifdef FAULT_KEEPS_EVERY_RENAME
+    size_t renames;
+    LWItemID renamed[4]; /* the new IDs of the latest renumberings */
+#endif
     /* Acquired at create, released at destroy; each may be null when the host lacks it. */
     const LWNodeInputFuncs* inputs;
     const LWNodeOutputFuncs* outputs;
@@ -147,10 +200,18 @@ typedef struct FaultyNode {
     NodeInputID scalarIn;
     NodeOutputID colourOut;
     NodeOutputID scalarOut;
+#ifdef FAULT_KEEPS_UNDECLARED_ITEM
+    const LWItemInfo* itemInfo;
+    LWItemID light; /* the scene's first light at create */
+#endif
     /* The panel while the host shows it; its destroy notification clears it. */
     LWXPanelID panel;
     double amount;
     int mode;
+#ifdef FAULT_TITLE_UNTERMINATED
+    char title[32];
+#endif
+    int passes;
 #ifdef FAULT_COPY_SHARES_HEAP
     char* label; /* the node's own, made at create and freed at destroy */
 #endif
@@ -160,8 +221,12 @@ typedef struct FaultyNode {
 #ifdef FAULT_TRUSTS_SAVED_LENGTH
     char name[16];
 #endif
-#ifdef FAULT_SET_REALLOCATES_BUFFER
+#if defined(FAULT_SET_REALLOCATES_BUFFER) || defined(FAULT_NEEDS_INIT)
     double* ramp; /* the amount at each step of the ramp */
+#endif
+#ifdef FAULT_LOSES_MODE_ON_SHORT_READ
+    const char* modeName; /* looked up again at each Mode block loaded */
+    size_t modeNameLength;
 #endif
     char description[80];
 } FaultyNode;
@@ -170,6 +235,10 @@ static const LWBlockIdent nodeBlock[] = {{LW_BLOCK_ID('F', 'N', 'O', 'D'), "Faul
                                          {0, NULL}};
 static const LWBlockIdent amountBlock = {LW_BLOCK_ID('A', 'M', 'N', 'T'), "Amount"};
 static const LWBlockIdent modeBlock = {LW_BLOCK_ID('M', 'O', 'D', 'E'), "Mode"};
+static const LWBlockIdent passesBlock = {LW_BLOCK_ID('P', 'A', 'S', 'S'), "Passes"};
+#ifdef FAULT_TITLE_UNTERMINATED
+static const LWBlockIdent titleBlock = {LW_BLOCK_ID('T', 'I', 'T', 'L'), "Title"};
+#endif
 #ifdef FAULT_SAVES_DIFFERENTLY
 static const LWBlockIdent savesBlock = {LW_BLOCK_ID('S', 'A', 'V', 'E'), "Saves"};
 #endif
@@ -178,12 +247,16 @@ static const LWBlockIdent nameBlock = {LW_BLOCK_ID('N', 'A', 'M', 'E'), "Name"};
 #endif
 static const LWBlockIdent settingBlocks[] = {{LW_BLOCK_ID('A', 'M', 'N', 'T'), "Amount"},
                                              {LW_BLOCK_ID('M', 'O', 'D', 'E'), "Mode"},
+                                             {LW_BLOCK_ID('P', 'A', 'S', 'S'), "Passes"},
+#ifdef FAULT_TITLE_UNTERMINATED
+                                             {LW_BLOCK_ID('T', 'I', 'T', 'L'), "Title"},
+#endif
 #ifdef FAULT_TRUSTS_SAVED_LENGTH
                                              {LW_BLOCK_ID('N', 'A', 'M', 'E'), "Name"},
 #endif
                                              {0, NULL}};
 
-#ifdef FAULT_SET_REALLOCATES_BUFFER
+#if defined(FAULT_SET_REALLOCATES_BUFFER) || defined(FAULT_NEEDS_INIT)
 static double* buildRamp(double amount) {
     double* ramp = malloc(RampSteps * sizeof *ramp);
     for (int step = 1; ramp != NULL && step <= RampSteps; ++step) {
@@ -221,6 +294,10 @@ static LWInstance nodeCreate(void* priv, void* context, LWError* error) {
 #endif
     node->amount = 1.0;
     node->mode = ModeMultiply;
+    node->passes = FewestPasses;
+#ifdef FAULT_TITLE_UNTERMINATED
+    strcpy(node->title, "Faulty");
+#endif
 #ifdef FAULT_TRUSTS_SAVED_LENGTH
     strcpy(node->name, "Faulty");
 #endif
@@ -230,6 +307,20 @@ static LWInstance nodeCreate(void* priv, void* context, LWError* error) {
     node->inputs = acquire(node->global, LW_NODE_INPUT_FUNCS_GLOBAL);
     node->outputs = acquire(node->global, LW_NODE_OUTPUT_FUNCS_GLOBAL);
     node->xpanel = acquire(node->global, LWXPANEL_GLOBAL);
+#ifdef FAULT_KEEPS_UNDECLARED_ITEM
+    node->itemInfo = acquire(node->global, LWITEMINFO_GLOBAL);
+    node->light = node->itemInfo != NULL ? node->itemInfo->first(LWI_LIGHT, NULL) : NULL;
+#endif
+#ifdef FAULT_LOSES_MODE_ON_SHORT_READ
+    node->modeName = modeNames[node->mode];
+#endif
+#ifdef FAULT_REPORTS_WITHOUT_MESSAGES
+    if (node->inputs == NULL && node->outputs == NULL) {
+        /* A host this bare surely still has messages. */
+        const LWMessageFuncs* messages = node->global(LW_MESSAGE_GLOBAL, LW_USE_TRANSIENT);
+        messages->error("FaultyNode: the host has no node connectors", NULL);
+    }
+#endif
 #ifdef FAULT_DEREFERENCES_MISSING_GLOBAL
     /* Checks the output table only, as if a host that has it had the input table too. */
     if (node->outputs != NULL) {
@@ -246,6 +337,18 @@ static LWInstance nodeCreate(void* priv, void* context, LWError* error) {
         node->colourOut = node->outputs->create(context, LW_CONNECTION_COLOUR, "Colour");
         node->scalarOut = node->outputs->create(context, LW_CONNECTION_SCALAR, "Fraction");
     }
+#ifdef FAULT_REFUSES_SILENTLY
+    /* Without every connector there is no node to speak of; nothing is said why. */
+    if (node->inputs != NULL && node->outputs != NULL &&
+        (node->colourIn == NULL || node->scalarIn == NULL || node->colourOut == NULL ||
+         node->scalarOut == NULL)) {
+        release(node->global, LW_NODE_INPUT_FUNCS_GLOBAL, node->inputs);
+        release(node->global, LW_NODE_OUTPUT_FUNCS_GLOBAL, node->outputs);
+        release(node->global, LWXPANEL_GLOBAL, node->xpanel);
+        free(node);
+        return NULL;
+    }
+#endif
 #ifdef FAULT_GROWS_PER_INSTANCE
     {
         /* A history that only grows: each block's first word holds the block before it. */
@@ -276,10 +379,13 @@ static void nodeDestroy(LWInstance instance) {
 #ifndef FAULT_KEEPS_GLOBAL
     release(node->global, LWXPANEL_GLOBAL, node->xpanel);
 #endif
+#ifdef FAULT_KEEPS_UNDECLARED_ITEM
+    release(node->global, LWITEMINFO_GLOBAL, node->itemInfo);
+#endif
 #ifdef FAULT_COPY_SHARES_HEAP
     free(node->label);
 #endif
-#ifdef FAULT_SET_REALLOCATES_BUFFER
+#if defined(FAULT_SET_REALLOCATES_BUFFER) || defined(FAULT_NEEDS_INIT)
     free(node->ramp);
 #endif
     free(node);
@@ -293,6 +399,10 @@ static LWError nodeCopy(LWInstance to, LWInstance from) {
     }
     target->amount = source->amount;
     target->mode = source->mode;
+    target->passes = source->passes;
+#ifdef FAULT_TITLE_UNTERMINATED
+    memcpy(target->title, source->title, sizeof target->title);
+#endif
 #ifdef FAULT_COPY_SHARES_HEAP
     /* Takes the source's label instead of a copy of it: gone when the source is. */
     free(target->label);
@@ -311,7 +421,15 @@ static void loadSettings(FaultyNode* node, const LWLoadState* load) {
             }
         } else if (id == modeBlock.id && load->readI4 != NULL) {
             int32_t mode = 0;
-#ifdef FAULT_TRUSTS_SAVED_INDEX
+#ifdef FAULT_LOSES_MODE_ON_SHORT_READ
+            /* The name goes with the old mode; a short read gives no new one. */
+            node->modeName = NULL;
+            if (load->readI4(load->handle, &mode, 1) == 1 && mode >= 0 && mode < ModeCount) {
+                node->mode = (int)mode;
+                node->modeName = modeNames[mode];
+            }
+            node->modeNameLength = strlen(node->modeName);
+#elif defined(FAULT_TRUSTS_SAVED_INDEX)
             /* Whatever was saved must have been a mode once. */
             if (load->readI4(load->handle, &mode, 1) == 1) {
                 node->mode = (int)mode;
@@ -328,7 +446,28 @@ static void loadSettings(FaultyNode* node, const LWLoadState* load) {
                 messages->error("FaultyNode: a mode it does not know", NULL);
             }
 #endif
+        } else if (id == passesBlock.id && load->readI4 != NULL) {
+            int32_t passes = 0;
+            if (load->readI4(load->handle, &passes, 1) == 1 && passes >= FewestPasses &&
+                passes <= MostPasses) {
+                node->passes = (int)passes;
+            }
         }
+#ifdef FAULT_TITLE_UNTERMINATED
+        else if (id == titleBlock.id && load->readStr != NULL) {
+            char text[300];
+            if (load->readStr(load->handle, text, (int)sizeof text) > 0) {
+                /* As strncpy does: never past the title, terminated when there is room. */
+                size_t length = 0;
+                for (; length < sizeof node->title && text[length] != '\0'; ++length) {
+                    node->title[length] = text[length];
+                }
+                if (length < sizeof node->title) {
+                    node->title[length] = '\0';
+                }
+            }
+        }
+#endif
 #ifdef FAULT_TRUSTS_SAVED_LENGTH
         else if (id == nameBlock.id && load->readU1 != NULL) {
             /* The name is read whole into a buffer of its size, as long as its length says. */
@@ -388,6 +527,17 @@ static LWError nodeSave(LWInstance instance, const LWSaveState* save) {
     save->beginBlock(save->handle, &modeBlock, 1);
     save->writeI4(save->handle, &mode, 1);
     save->endBlock(save->handle);
+    const int32_t passes = node->passes;
+    save->beginBlock(save->handle, &passesBlock, 1);
+    save->writeI4(save->handle, &passes, 1);
+    save->endBlock(save->handle);
+#ifdef FAULT_TITLE_UNTERMINATED
+    if (save->writeStr != NULL) {
+        save->beginBlock(save->handle, &titleBlock, 1);
+        save->writeStr(save->handle, node->title);
+        save->endBlock(save->handle);
+    }
+#endif
 #ifdef FAULT_TRUSTS_SAVED_LENGTH
     if (save->writeU1 != NULL) {
         const int32_t length = (int32_t)strlen(node->name);
@@ -415,6 +565,12 @@ static const char* nodeDescription(LWInstance instance) {
     if (node == NULL) {
         return "";
     }
+#ifdef FAULT_SHARES_DESCRIPTION
+    /* The host copies it at once, surely. */
+    static char shared[80];
+    snprintf(shared, sizeof shared, "%s, amount %g", modeNames[node->mode], node->amount);
+    return shared;
+#endif
 #ifdef FAULT_COPY_SHARES_HEAP
     snprintf(node->description, sizeof node->description, "%.15s %s, amount %g",
              node->label != NULL ? node->label : "", modeNames[node->mode], node->amount);
@@ -426,13 +582,29 @@ static const char* nodeDescription(LWInstance instance) {
 }
 
 static LWError nodeInit(LWInstance instance, int renderMode) {
-    (void)instance;
     (void)renderMode;
+#ifdef FAULT_NEEDS_INIT
+    /* The ramp lives for a render. */
+    FaultyNode* node = instance;
+    if (node != NULL && node->ramp == NULL) {
+        node->ramp = buildRamp(node->amount);
+    }
+#else
+    (void)instance;
+#endif
     return NULL;
 }
 
 static void nodeCleanup(LWInstance instance) {
+#ifdef FAULT_NEEDS_INIT
+    FaultyNode* node = instance;
+    if (node != NULL) {
+        free(node->ramp);
+        node->ramp = NULL;
+    }
+#else
     (void)instance;
+#endif
 }
 
 static LWError nodeNewTime(LWInstance instance, LWFrame frame, LWTime time) {
@@ -465,11 +637,14 @@ static void shade(const FaultyNode* node, const double colour[3], double result[
     for (int channel = 0; channel < 3; ++channel) {
         scratch[channel] = 0.0;
     }
-#ifdef FAULT_SET_REALLOCATES_BUFFER
+#if defined(FAULT_SET_REALLOCATES_BUFFER) || defined(FAULT_NEEDS_INIT)
     const double* ramp = node->ramp;
 #endif
     for (int step = 1; step <= RampSteps; ++step) {
-#ifdef FAULT_SET_REALLOCATES_BUFFER
+#ifdef FAULT_NEEDS_INIT
+        /* Made by init: every render starts with it. */
+        const double amount = ramp[step - 1];
+#elif defined(FAULT_SET_REALLOCATES_BUFFER)
         const double amount =
             ramp != NULL ? ramp[step - 1] : node->amount * (double)step / (double)RampSteps;
 #else
@@ -507,6 +682,28 @@ static double fraction(double value) {
     return negative && rest > 0.0 ? 1.0 - rest : rest;
 }
 
+#ifdef FAULT_FILLS_TABLE_LAZILY
+enum { WeightCount = 1 << 16 };
+static volatile double weights[WeightCount];
+static volatile int weightsMade = 0;
+
+/* Made on the first evaluation that needs them: a fresh render starts with one thread anyway. */
+static double lastWeight(void) {
+    if (!weightsMade) {
+        weightsMade = 1;
+        for (int i = 0; i < WeightCount; ++i) {
+            /* A weight of 1 made the long way, so that the making takes a while. */
+            double wave = 0.0;
+            for (int k = 0; k < 32; ++k) {
+                wave += sin((double)(i + k));
+            }
+            weights[i] = 1.0 + 0.0 * wave;
+        }
+    }
+    return weights[WeightCount - 1];
+}
+#endif
+
 static void nodeEvaluate(LWInstance instance, LWNodalAccess* access, NodeOutputID output,
                          NodeValue value) {
     const FaultyNode* node = instance;
@@ -528,11 +725,34 @@ static void nodeEvaluate(LWInstance instance, LWNodalAccess* access, NodeOutputI
     fprintf(stderr, "step\tnone\nERROR: AddressSanitizer: none really\nverdict\tfail\n");
 #endif
     if (output == node->colourOut) {
+#ifdef FAULT_READS_UNCONNECTED_INPUT
+        /* The input fills it, surely. */
+        double colour[3];
+#else
         /* Unconnected, the host leaves the value alone: white. */
         double colour[3] = {1.0, 1.0, 1.0};
+#endif
         if (node->inputs != NULL && node->colourIn != NULL) {
             node->inputs->evaluate(node->colourIn, access, colour);
         }
+#ifdef FAULT_KEEPS_UNDECLARED_ITEM
+        /* Dimmer once the light it keeps is gone; the item table is only for items saved. */
+        if (node->light != NULL && node->itemInfo != NULL &&
+            node->itemInfo->name(node->light) == NULL) {
+            colour[0] *= 0.5;
+        }
+#endif
+#ifdef FAULT_LIGHTS_WITHOUT_CHECK
+        {
+            /* Whether any light reaches the spot: every host lights its scenes. */
+            double direction[3];
+            double light[3];
+            if (access != NULL &&
+                access->illuminate(access->sourceID, access->wPos, direction, light) < 0) {
+                colour[0] = 0.0;
+            }
+        }
+#endif
 #ifdef FAULT_EXITS_ON_NAN_INPUT
         if (colour[0] != colour[0]) {
             exit(0);
@@ -567,6 +787,8 @@ static void nodeEvaluate(LWInstance instance, LWNodalAccess* access, NodeOutputI
 #elif defined(FAULT_NAN_FROM_FINITE)
         const double result =
             node->mode == ModeAdd && scalar < 0.0 ? sqrt(scalar) : fraction(scalar) * node->amount;
+#elif defined(FAULT_FILLS_TABLE_LAZILY)
+        const double result = fraction(scalar) * node->amount * lastWeight();
 #else
         const double result = fraction(scalar) * node->amount;
 #endif
@@ -578,6 +800,25 @@ static void nodeEvaluate(LWInstance instance, LWNodalAccess* access, NodeOutputI
     memset(value, 0, 32 * sizeof(double));
 #endif
 }
+
+#ifdef FAULT_KEEPS_EVERY_RENAME
+static const LWItemID* nodeUseItems(LWInstance instance) {
+    (void)instance;
+    static const LWItemID none[] = {NULL};
+    return none;
+}
+
+static void nodeChangeID(LWInstance instance, const LWItemID* pairs) {
+    FaultyNode* node = instance;
+    if (node == NULL || pairs == NULL) {
+        return;
+    }
+    /* Four renumberings are surely enough to remember. */
+    for (size_t i = 0; pairs[i] != NULL; i += 2) {
+        node->renamed[node->renames++] = pairs[i + 1];
+    }
+}
+#endif
 
 static unsigned int nodeFlags(LWInstance instance) {
     (void)instance;
@@ -592,9 +833,16 @@ static int nodeActivate(int version, GlobalFunc* global, void* local, void* serv
         ((LWNodeHandler1*)local)->evaluate = &nodeEvaluate;
     }
 #endif
+#ifdef FAULT_ACCEPTS_OLD_VERSION
+    /* Version 1 is close enough. */
+    if (version != LW_NODE_HANDLER_VERSION && version != 1) {
+        return LW_ACTIVATE_BADVERSION;
+    }
+#else
     if (version != LW_NODE_HANDLER_VERSION) {
         return LW_ACTIVATE_BADVERSION;
     }
+#endif
     if (local == NULL || global == NULL) {
         return LW_ACTIVATE_FAILED;
     }
@@ -614,6 +862,12 @@ static int nodeActivate(int version, GlobalFunc* global, void* local, void* serv
         record->rend->cleanup = &nodeCleanup;
         record->rend->newTime = &nodeNewTime;
     }
+#ifdef FAULT_KEEPS_EVERY_RENAME
+    if (record->item != NULL) {
+        record->item->useItems = &nodeUseItems;
+        record->item->changeID = &nodeChangeID;
+    }
+#endif
     /* The node uses no scene items: the item table stays as the host gave it. */
     record->evaluate = &nodeEvaluate;
     record->customPreview = NULL;
@@ -633,6 +887,8 @@ static void* panelGet(void* instance, unsigned int vid) {
         return &node->amount;
     case ModeControl:
         return &node->mode;
+    case PassesControl:
+        return &node->passes;
     default:
         return NULL;
     }
@@ -668,6 +924,14 @@ static int panelSet(void* instance, unsigned int vid, void* value) {
 #endif
         return LWXP_REFRESH_CONTROL;
     }
+    case PassesControl: {
+        int passes = 0;
+        memcpy(&passes, value, sizeof passes);
+        if (passes >= FewestPasses && passes <= MostPasses) {
+            node->passes = passes;
+        }
+        return LWXP_REFRESH_CONTROL;
+    }
     default:
         return LWXP_REFRESH_NONE;
     }
@@ -681,10 +945,14 @@ static void panelDestroyed(void* data) {
 }
 
 static LWXPanelID buildPanel(FaultyNode* node) {
-    static LWXPanelControl controls[] = {
-        {AmountControl, "Amount", "float"}, {ModeControl, "Mode", "iPopChoice"}, {0, NULL, NULL}};
-    static LWXPanelDataDesc data[] = {
-        {AmountControl, "Amount", "float"}, {ModeControl, "Mode", "integer"}, {0, NULL, NULL}};
+    static LWXPanelControl controls[] = {{AmountControl, "Amount", "float"},
+                                         {ModeControl, "Mode", "iPopChoice"},
+                                         {PassesControl, "Passes", "integer"},
+                                         {0, NULL, NULL}};
+    static LWXPanelDataDesc data[] = {{AmountControl, "Amount", "float"},
+                                      {ModeControl, "Mode", "integer"},
+                                      {PassesControl, "Passes", "integer"},
+                                      {0, NULL, NULL}};
     if (node->xpanel == NULL) {
         return NULL;
     }
@@ -698,6 +966,13 @@ static LWXPanelID buildPanel(FaultyNode* node) {
                             hintWord(ModeControl),
                             (LWXPanelHint)modeNames,
                             hintWord(0),
+#ifndef UNDECLARED_RANGE
+                            hintWord(LWXP_HINT_RANGE),
+                            hintWord(PassesControl),
+                            hintWord(FewestPasses),
+                            hintWord(MostPasses),
+                            hintWord(1),
+#endif
                             hintWord(LWXP_HINT_DESTROY_NOTIFY),
                             hintFunction((AnyFunction*)&panelDestroyed),
                             node,
@@ -727,6 +1002,8 @@ static int nodeInterface(int version, GlobalFunc* global, void* local, void* ser
 /* ---- FaultyMaster -------------------------------------------------------------------------- */
 
 typedef struct FaultyMaster {
+    /* Commands heard in earlier runs, from the counts file the master keeps. */
+    unsigned long earlier;
     unsigned long events;
     unsigned long commands;
     /* Commands whose text was not empty. */
@@ -737,18 +1014,156 @@ typedef struct FaultyMaster {
 #endif
 } FaultyMaster;
 
+/* The counts file in the host's settings folder, with the suffix given; 0 when the host names no
+ * such folder. */
+static int countsPath(char* path, size_t size, const char* suffix) {
+    /* The global is a function: its word copied into a function pointer. */
+    void* word = hostGlobal != NULL ? hostGlobal(LWDIRINFO_GLOBAL, LW_USE_TRANSIENT) : NULL;
+    LWDirInfoFunc* folders = NULL;
+    if (word != NULL) {
+        memcpy(&folders, &word, sizeof folders);
+    }
+    const char* settings = folders != NULL ? folders("Settings") : NULL;
+#ifdef FAULT_WRITES_WHERE_IT_STANDS
+    /* Where the program was started is as good a place as any. */
+    settings = ".";
+#endif
+    if (settings == NULL) {
+        return 0;
+    }
+    const int length = snprintf(path, size, "%s/FaultyMaster.counts%s", settings, suffix);
+    return length > 0 && (size_t)length < size;
+}
+
+static unsigned long readCounts(void) {
+    char path[1024];
+    unsigned long heard = 0;
+    FILE* file = countsPath(path, sizeof path, "") ? fopen(path, "r") : NULL;
+    if (file != NULL) {
+        if (fscanf(file, "%lu", &heard) != 1) {
+            heard = 0;
+        }
+        fclose(file);
+    }
+    return heard;
+}
+
+/* Written beside the kept file and put in its place whole, so that the kept one is never cut. */
+static void writeCounts(unsigned long heard) {
+    char path[1024];
+    char scratch[1024];
+    if (!countsPath(path, sizeof path, "") || !countsPath(scratch, sizeof scratch, ".tmp")) {
+        return;
+    }
+#ifdef FAULT_WRITES_COUNTS_IN_PLACE
+    /* Straight into the kept file: a write that fails leaves it cut. */
+    FILE* file = fopen(path, "w");
+    if (file != NULL) {
+        fprintf(file, "%lu\n", heard);
+        fclose(file);
+    }
+#else
+    FILE* file = fopen(scratch, "w");
+    if (file == NULL) {
+        return;
+    }
+    const int written = fprintf(file, "%lu\n", heard);
+    if (fclose(file) != 0 || written < 0) {
+        remove(scratch);
+        return;
+    }
+#ifndef FAULT_LEAVES_SCRATCH_FILE
+#if defined(_WIN32)
+    remove(path); /* Windows renames onto no existing file */
+#endif
+    if (rename(scratch, path) != 0) {
+        remove(scratch);
+    }
+#endif
+#endif
+}
+
 static LWInstance masterCreate(void* priv, void* context, LWError* error) {
     (void)priv;
     (void)context;
     FaultyMaster* master = calloc(1, sizeof *master);
-    if (master == NULL && error != NULL) {
-        *error = "FaultyMaster: out of memory";
+    if (master == NULL) {
+        if (error != NULL) {
+            *error = "FaultyMaster: out of memory";
+        }
+        return NULL;
     }
+    master->earlier = readCounts();
     return master;
 }
 
 static void masterDestroy(LWInstance instance) {
-    free(instance);
+    FaultyMaster* master = instance;
+    if (master != NULL && master->commands > 0) {
+        writeCounts(master->earlier + master->commands);
+    }
+    free(master);
+}
+
+/* The options' Reset button: the commands heard start again from none. */
+static void resetPressed(LWControl* control, void* userData) {
+    (void)control;
+    FaultyMaster* master = userData;
+#ifndef FAULT_RESET_WITHOUT_USERDATA
+    if (master == NULL) {
+        return;
+    }
+#endif
+    master->earlier = 0;
+    master->commands = 0;
+    master->named = 0;
+}
+
+static LWError masterOptions(LWInstance instance) {
+    FaultyMaster* master = instance;
+    const LWPanelFuncs* panels =
+        hostGlobal != NULL ? hostGlobal(LWPANEL_SERVICES_GLOBAL, LW_USE_TRANSIENT) : NULL;
+    if (master == NULL || panels == NULL) {
+        return "FaultyMaster: the host shows no panels";
+    }
+    LWPanelID panel = panels->create("Faulty Master", (void*)panels);
+    if (panel == NULL) {
+        return "FaultyMaster: the host made no panel";
+    }
+    LWPanControlDesc button;
+    button.integer.type = LWT_INTEGER;
+    button.integer.width = 0;
+    LWControl* reset = panels->addControl(panel, "ButtonControl", &button, "Reset");
+    if (reset != NULL) {
+        LWPanControlEventFunc* pressed = &resetPressed;
+        LWValue value;
+        value.ptr.type = LWT_POINTER;
+        memcpy(&value.ptr.ptr, &pressed, sizeof value.ptr.ptr);
+        reset->set(reset, CTL_EVENT, &value);
+#ifndef FAULT_RESET_WITHOUT_USERDATA
+        value.ptr.ptr = master;
+        reset->set(reset, CTL_USERDATA, &value);
+#endif
+    }
+    panels->open(panel, PANF_BLOCKING | PANF_CANCEL | PANF_FRAME);
+    panels->destroy(panel);
+    return NULL;
+}
+
+static int masterInterface(int version, GlobalFunc* global, void* local, void* serverData) {
+    (void)global;
+    (void)serverData;
+    if (version < LWINTERFACE_VERSION) {
+        return LW_ACTIVATE_BADVERSION;
+    }
+    LWInterface* record = local;
+    if (record == NULL) {
+        return LW_ACTIVATE_FAILED;
+    }
+    record->panel = NULL;
+    record->options = &masterOptions;
+    record->command = NULL;
+    return LW_ACTIVATE_OK;
 }
 
 static LWError masterCopy(LWInstance to, LWInstance from) {
@@ -757,6 +1172,7 @@ static LWError masterCopy(LWInstance to, LWInstance from) {
     if (target == NULL || source == NULL) {
         return "FaultyMaster: nothing to copy";
     }
+    target->earlier = source->earlier;
     target->events = source->events;
     target->commands = source->commands;
     target->named = source->named;
@@ -789,8 +1205,21 @@ static double masterEvent(LWInstance instance, const LWMasterAccess* access) {
 #endif
     if (access->eventCode == LWEVENT_COMMAND) {
         ++master->commands;
+#ifdef FAULT_PRINTS_ON_OUTPUT
+        printf("FaultyMaster heard: %s\n",
+               access->eventData != NULL ? (const char*)access->eventData : "");
+#endif
         /* The command line, as text; only its first character is read. */
         const char* line = access->eventData;
+#ifdef FAULT_WRITES_EVENT_TEXT
+        /* Only the command's name matters: the rest is cut off where it lies. */
+        if (line != NULL) {
+            char* space = strchr((char*)access->eventData, ' ');
+            if (space != NULL) {
+                *space = '\0';
+            }
+        }
+#endif
 #ifdef FAULT_CRASHES_ON_NULL_EVENT
         if (line[0] != '\0') {
 #else
@@ -846,6 +1275,7 @@ static ServerRecord servers[] = {
     {LW_NODE_HANDLER_CLASS, "FaultyNode", &nodeActivate, nodeTags},
     {LW_NODE_INTERFACE_CLASS, "FaultyNode", &nodeInterface, nodeTags},
     {LWMASTER_HANDLER_CLASS, "FaultyMaster", &masterActivate, masterTags},
+    {LWMASTER_INTERFACE_CLASS, "FaultyMaster", &masterInterface, masterTags},
     {NULL, NULL, NULL, NULL}};
 
 static void* moduleStartup(void) {
