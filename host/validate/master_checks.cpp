@@ -246,6 +246,9 @@ void keptFiles(CheckRun& check) {
         check.step("a host run whose file writes fail");
         HostRun run(check.modulePath());
         run.host().setDirectories(directories());
+        // Where the system cannot make writes fail, the run still writes what a master keeps
+        // at its end, which is no cut file: nothing is compared then.
+        bool writesFailed = false;
         {
             auto instance = needInstance(run, check.server());
             const FailingFileWrites failing;
@@ -253,20 +256,23 @@ void keptFiles(CheckRun& check) {
                 deliverEvents(check, *instance->master(), check.scaled(20, 200),
                               EventData::AsHostSends);
                 instance.reset();
+                writesFailed = true;
             }
         }
         run.unload();
         const std::map<std::string, std::string> after = filesBelow(check, root);
-        for (const auto& [name, bytes] : kept) {
-            const auto found = after.find(name);
-            if (found == after.end()) {
-                check.fail("a write that failed (a full disk) lost the file '" + name +
-                           "' the master kept");
-            } else if (found->second != bytes) {
-                check.fail("a write that failed (a full disk) cut the file '" + name +
-                           "' the master kept: " + std::to_string(bytes.size()) +
-                           " bytes before, " + std::to_string(found->second.size()) +
-                           " after; write a new file beside it and rename it into place");
+        if (writesFailed) {
+            for (const auto& [name, bytes] : kept) {
+                const auto found = after.find(name);
+                if (found == after.end()) {
+                    check.fail("a write that failed (a full disk) lost the file '" + name +
+                               "' the master kept");
+                } else if (found->second != bytes) {
+                    check.fail("a write that failed (a full disk) cut the file '" + name +
+                               "' the master kept: " + std::to_string(bytes.size()) +
+                               " bytes before, " + std::to_string(found->second.size()) +
+                               " after; write a new file beside it and rename it into place");
+                }
             }
         }
         kept = after;
