@@ -6,15 +6,8 @@
 set -euo pipefail
 build=$1 source=$2 work=$3
 
-fail() {
-  echo "debian: $*" >&2
-  exit 1
-}
-run() {
-  local log=$work/$1.log
-  shift
-  "$@" >"$log" 2>&1 || { cat "$log" >&2; fail "failed: $*"; }
-}
+name=debian
+source "$(dirname "$0")/steps.sh"
 
 rm -rf "$work"
 mkdir -p "$work"

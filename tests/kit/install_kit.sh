@@ -7,16 +7,8 @@
 set -euo pipefail
 build=$1 source=$2 work=$3 toolchain=${4:-}
 
-fail() {
-  echo "kit: $*" >&2
-  exit 1
-}
-# Each step's output goes to a log of its own, shown when the step fails.
-run() {
-  local log=$work/$1.log
-  shift
-  "$@" >"$log" 2>&1 || { cat "$log" >&2; fail "failed: $*"; }
-}
+name=kit
+source "$(dirname "$0")/steps.sh"
 
 expected=$(sed -n 's/^project(QuarnTools VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
 rm -rf "$work"
