@@ -1,3 +1,3 @@
 #pragma once
-#include "host/parameters/beside.h"
 #include "host/core/upward.h"
+#include "host/parameters/beside.h"
