@@ -46,45 +46,6 @@ double asScalar(const ConnectorValue& value) {
 
 } // namespace
 
-void* ConnectorValue::data() {
-    return const_cast<void*>(static_cast<const ConnectorValue*>(this)->data());
-}
-
-const void* ConnectorValue::data() const {
-    switch (type) {
-    case LW_CONNECTION_INTEGER:
-        return &integer;
-    case LW_CONNECTION_FUNCTION:
-        return &function;
-    default:
-        return numbers.data();
-    }
-}
-
-std::size_t ConnectorValue::size(ConnectionType type) {
-    switch (type) {
-    case LW_CONNECTION_COLOUR:
-    case LW_CONNECTION_VECTOR:
-        return 3 * sizeof(double);
-    case LW_CONNECTION_SCALAR:
-        return sizeof(double);
-    case LW_CONNECTION_INTEGER:
-        return sizeof(int);
-    case LW_CONNECTION_FUNCTION:
-        return sizeof(void*);
-    case LW_CONNECTION_MATERIAL:
-        return sizeof(LWNodalMaterial);
-    default:
-        return 0;
-    }
-}
-
-void ConnectorValue::assign(const void* source) {
-    if (source != nullptr) {
-        std::memcpy(data(), source, size(type));
-    }
-}
-
 const char* connectionTypeName(ConnectionType type) {
     switch (type) {
     case LW_CONNECTION_COLOUR:
@@ -120,7 +81,7 @@ void convertInto(const ConnectorValue& value, ConnectionType input, void* destin
         return;
     }
     if (value.type == input) {
-        std::memcpy(destination, value.data(), ConnectorValue::size(input));
+        ConnectorValue::copy(destination, value.data(), input);
         return;
     }
     if (input == LW_CONNECTION_SCALAR) {

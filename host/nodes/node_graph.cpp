@@ -1,6 +1,7 @@
 #include "host/nodes/node_graph.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <set>
@@ -61,7 +62,11 @@ int NodeInput::evaluate(LWNodalAccess* access, void* value) const {
     if (!slot.set) {
         return 0;
     }
-    convertInto(slot.value, m_type, value);
+    if (slot.value.type == m_type && value != nullptr) {
+        ConnectorValue::copy(value, slot.value.data(), m_type);
+    } else {
+        convertInto(slot.value, m_type, value);
+    }
     return 1;
 }
 

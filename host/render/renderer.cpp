@@ -103,8 +103,8 @@ std::unique_ptr<Renderer::FrameSetup> Renderer::setUp(const RenderPass& pass, in
 }
 
 math::Vec3 Renderer::shadeSample(const FrameSetup& frame, TraceState& state, int x, int y,
-                                 int index) {
-    const auto [dx, dy] = frame.sampler.position(x, y, index);
+                                 const Sampler::Pixel& pixel, int index) {
+    const auto [dx, dy] = frame.sampler.position(pixel, index);
     state.sample().failed = false;
     return frame.integrator.trace(state, frame.camera.ray(x + dx, y + dy), frame.camera.id());
 }
@@ -161,8 +161,9 @@ const FrameImage& Renderer::renderFrame(const RenderPass& pass, const FrameReque
         film.clear(0, 0, tileSize, tileSize);
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) {
+                const Sampler::Pixel pixel = frame->sampler.pixel(x, y);
                 for (int index = 0; index < samples; ++index) {
-                    const math::Vec3 colour = shadeSample(*frame, state, x, y, index);
+                    const math::Vec3 colour = shadeSample(*frame, state, x, y, pixel, index);
                     if (state.sample().failed) {
                         film.markFailed(x - x0, y - y0);
                     } else {
@@ -250,7 +251,7 @@ SampleTrace Renderer::traceSample(const RenderPass& pass, const FrameRequest& re
     TraceState state(0, *m_rays, m_nodes.nodeOrdinals(), m_nodes.inputOrdinals(), &m_failures);
     state.sample().evaluations = &trace.evaluations;
     const CurrentSample current(state.sample());
-    trace.colour = shadeSample(*frame, state, x, y, index);
+    trace.colour = shadeSample(*frame, state, x, y, frame->sampler.pixel(x, y), index);
     trace.failed = state.sample().failed;
     return trace;
 }

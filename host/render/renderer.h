@@ -18,6 +18,7 @@
 #include "host/render/failure_log.h"
 #include "host/render/film.h"
 #include "host/render/integrator.h"
+#include "host/render/sampler.h"
 
 namespace quarn::host {
 
@@ -113,9 +114,10 @@ private:
     struct ThreadWork;
     // What every sample of the frame the pass is at shares; null without a camera.
     std::unique_ptr<FrameSetup> setUp(const RenderPass& pass, int width, int height, int samples);
-    // The colour of one sample of a pixel; the state's sample is marked failed when it failed.
+    // The colour of one sample of pixel (x, y), whose pattern is pixel; the state's sample is
+    // marked failed when it failed.
     static math::Vec3 shadeSample(const FrameSetup& frame, TraceState& state, int x, int y,
-                                  int index);
+                                  const Sampler::Pixel& pixel, int index);
     void collect(const std::vector<std::unique_ptr<ThreadWork>>& works);
 
     const Scene& m_scene;
