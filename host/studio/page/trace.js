@@ -49,13 +49,17 @@ export function splitEnd(text, networks) {
     : { surface, node: rest.slice(0, dot), connector: rest.slice(dot + 1) };
 }
 
-// The evaluated end and the asking end of one entry, from the server's own fields where it
-// gives them, else from the texts.
+// The evaluated end and the asking end of one entry: the server names the node that answered
+// (its surface, node and server) beside the texts; the texts alone are split by known names.
 function ends(entry, networks) {
   const asking = splitEnd(entry.input, networks);
-  let evaluated = splitEnd(entry.output, networks);
-  if (!evaluated && entry.output && entry.node) {
-    evaluated = { surface: entry.surface || (asking && asking.surface), node: entry.node, connector: entry.output };
+  let evaluated = null;
+  if (entry.output && entry.node && entry.surface) {
+    const prefix = `${entry.surface}: ${entry.node}.`;
+    const connector = entry.output.startsWith(prefix) ? entry.output.slice(prefix.length) : entry.output;
+    evaluated = { surface: entry.surface, node: entry.node, connector };
+  } else {
+    evaluated = splitEnd(entry.output, networks);
   }
   return { asking, evaluated };
 }
