@@ -4,11 +4,11 @@
 // server refuses is shown beside the connector or node where the user acted.
 
 const SVG = 'http://www.w3.org/2000/svg';
-const NODE_WIDTH = 210;
+const NODE_WIDTH = 190;
 const HEADER = 34;
 const ROW = 16;
 const PAD = 6;
-const COLUMN_GAP = 80;
+const COLUMN_GAP = 60;
 const STACK_GAP = 22;
 const MARGIN = 24;
 const DESTINATION = 'Surface';

@@ -102,9 +102,13 @@ export class Panel {
       });
       field.appendChild(number);
       let slider = null;
-      if (finite(control.min) && finite(control.max) && control.max > control.min) {
+      // A percent the panel does not bound still gets a slider over 0 to 100 %: the usual
+      // span, with any other value typed.
+      const low = finite(control.min) ? control.min : kind === 'percent' ? 0 : null;
+      const high = finite(control.max) ? control.max : kind === 'percent' ? 100 : null;
+      if (low !== null && high !== null && high > low) {
         slider = element('input', {
-          type: 'range', min: control.min, max: control.max,
+          type: 'range', min: low, max: high,
           step: kind === 'integer' ? 1 : 'any', tabindex: '-1', 'aria-hidden': 'true',
         });
         field.insertBefore(slider, number);

@@ -113,6 +113,17 @@ export class Trace {
     for (const list of tree.querySelectorAll('ul.trace-children')) {
       if (!list.firstChild) list.remove();
     }
+    // Inputs asked but not connected say little one by one: each list names them on one line
+    // after the evaluations that answered.
+    for (const list of [tree, ...tree.querySelectorAll('ul.trace-children')]) {
+      const quiet = [...list.children].filter((item) => item.classList.contains('unconnected'));
+      if (quiet.length < 2) continue;
+      const names = quiet.map((item) => item.dataset.connector).join(', ');
+      const summary = element('li', 'trace-entry unconnected');
+      summary.appendChild(element('div', 'trace-line', `not connected: ${names}`));
+      for (const item of quiet) item.remove();
+      list.appendChild(summary);
+    }
     if (count === 0) parts.push(element('p', 'dim', 'This sample asked no node for anything (it hit no surface with a network).'));
     parts.push(tree);
     this.root.replaceChildren(...parts);
@@ -120,7 +131,8 @@ export class Trace {
 
   entryItem(entry, networks) {
     const { asking, evaluated } = ends(entry, networks);
-    const item = element('li', evaluated ? 'trace-entry' : 'trace-entry unconnected');
+    const item = element('li', evaluated || entry.output ? 'trace-entry' : 'trace-entry unconnected');
+    item.dataset.connector = asking ? asking.connector : String(entry.input ?? '');
     const line = element('div', 'trace-line');
     if (asking) {
       line.append(this.link(asking), element('span', 'connector', `.${asking.connector}`));
