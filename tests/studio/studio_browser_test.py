@@ -78,7 +78,8 @@ class Studio:
     def __enter__(self):
         env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.home, 'config'))
         self.process = subprocess.Popen(
-            [self.quarnhost, 'studio', self.scene, '--port', '0'],
+            [self.quarnhost, 'studio', self.scene, '--port', '0',
+             '--settings', os.path.join(self.home, 'settings')],
             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
             text=True, env=env, start_new_session=True)
         threading.Thread(target=self.read, daemon=True).start()
@@ -244,6 +245,20 @@ class Page:
                        'return [r.left, r.top, r.width / c.width, r.height / c.height];', canvas)
         self.click_at(canvas, size[0] + (x + 0.5) * size[2], size[1] + (y + 0.5) * size[3])
 
+    def drag_pixels(self, start, end):
+        """A drag on the preview from one pixel of the frame to another."""
+        from selenium.webdriver.common.action_chains import ActionChains
+        canvas = self.find('#preview-canvas')
+        left, top, across, down, half_width, half_height = self.js(
+            'const c = arguments[0]; const r = c.getBoundingClientRect();'
+            'return [r.left, r.top, r.width / c.width, r.height / c.height, r.width / 2, r.height / 2];', canvas)
+
+        def offset(pixel):
+            return (round((pixel[0] + 0.5) * across - half_width), round((pixel[1] + 0.5) * down - half_height))
+        ActionChains(self.driver).move_to_element_with_offset(canvas, *offset(start)).click_and_hold() \
+            .move_to_element_with_offset(canvas, *offset(((start[0] + end[0]) // 2, (start[1] + end[1]) // 2))) \
+            .move_to_element_with_offset(canvas, *offset(end)).release().perform()
+
     def notes(self):
         return self.js('return [...document.querySelectorAll("#graph-notes .note")].map(n => n.textContent)')
 
@@ -391,6 +406,19 @@ def run_test(quarnhost, scene_source, home):
             page.until(lambda: page.js('return document.getElementById("graph-title").textContent') == 'Network: Ball'
                        and 'selected' in page.node('Blender').get_attribute('class'),
                        'Blender selected from the trace')
+
+            step('the preview\'s frame and region')
+            from selenium.webdriver.common.keys import Keys
+            page.find('#frame').send_keys(Keys.ARROW_RIGHT)
+            page.until(lambda: studio.api('GET', '/api/preview')['frame'] == 1, 'frame 1 previewed')
+            page.drag_pixels((8, 6), (40, 30))
+            page.until(lambda: studio.api('GET', '/api/preview')['region'] is not None, 'a region previewed')
+            region = studio.api('GET', '/api/preview')['region']
+            assert region == {'x': 8, 'y': 6, 'width': 33, 'height': 25}, region
+            page.until(lambda: page.find('#region-box').is_displayed(), 'the region drawn')
+            page.find('#clear-region').click()
+            page.until(lambda: studio.api('GET', '/api/preview')['region'] is None, 'the whole frame again')
+            page.until(lambda: not page.find('#region-box').is_displayed(), 'the region gone')
 
             step('saving')
             page.find('#save').click()

@@ -179,19 +179,32 @@ async function selectNode(name) {
     panel.clear('The destination has no panel: what reaches its inputs is what renders.');
     return;
   }
+  if (hostNode(name)) {
+    panel.clear(`${name} is a node of the host's own: its settings live in the scene file.`);
+    panel.title.textContent = `Panel: ${name}`;
+    return;
+  }
   panel.clear('');
+  state.noPanel = false;
   await refreshPanel();
   refreshPicture();
 }
 
+function hostNode(name) {
+  const network = state.networks.get(state.surface);
+  const node = network && network.nodes.find((each) => each.name === name);
+  return Boolean(node && !node.server);
+}
+
 async function refreshPanel() {
-  if (!state.node || state.node === 'Surface') return null;
+  if (!state.node || state.node === 'Surface' || hostNode(state.node)) return null;
   const asked = state.node;
   try {
     const answer = await api.get(nodeUrl(state.surface, asked, 'panel'));
     if (asked !== state.node) return null;
     panel.show(asked, answer);
-    if (answer.panel === false) panel.hidePicture();
+    state.noPanel = answer.panel === false;
+    if (state.noPanel) panel.hidePicture();
     return answer;
   } catch (failure) {
     if (asked === state.node) panel.clear(refusal(failure));
@@ -200,7 +213,7 @@ async function refreshPanel() {
 }
 
 function refreshPicture() {
-  if (!state.node || state.node === 'Surface') return;
+  if (!state.node || state.node === 'Surface' || hostNode(state.node) || state.noPanel) return;
   state.pictureKey += 1;
   const url = pictureUrl(nodeUrl(state.surface, state.node, 'panel.png'), `${state.revision}-${state.pictureKey}`);
   // Swapped in once loaded, so the old picture stays until the new one is there.
