@@ -182,12 +182,14 @@ class Page:
 
     def control_value(self, label):
         return self.js('const row = document.querySelector(`#controls .control[data-label="${arguments[0]}"]`);'
-                       'return row ? row.querySelector("input, select").value : null;', label)
+                       'const field = row && row.querySelector("input.number, select, input[type=text]");'
+                       'return field ? field.value : null;', label)
 
     def set_number(self, label, value):
         from selenium.webdriver.common.keys import Keys
         field = self.control(label).find_element('css selector', 'input.number')
-        field.clear()
+        field.click()
+        field.send_keys(Keys.CONTROL, 'a')
         field.send_keys(str(value), Keys.ENTER)
 
     def preview_state(self):
@@ -213,9 +215,18 @@ class Page:
             'return mean.map(v => v / (data.length / 4));', x, y, size)
 
     def drag(self, source, target):
+        """A drag between two connectors, each (node, 'in' or 'out', name); found again if the
+        graph is redrawn under the pointer (another edit's refresh)."""
+        from selenium.common.exceptions import StaleElementReferenceException
         from selenium.webdriver.common.action_chains import ActionChains
-        ActionChains(self.driver).click_and_hold(source).move_by_offset(6, 6) \
-            .move_to_element(target).release().perform()
+        for attempt in range(3):
+            try:
+                ActionChains(self.driver).click_and_hold(self.port(*source)).move_by_offset(6, 6) \
+                    .move_to_element(self.port(*target)).release().perform()
+                return
+            except StaleElementReferenceException:
+                ActionChains(self.driver).release().perform()
+        raise AssertionError(f'the graph kept changing under a drag from {source} to {target}')
 
     def click_at(self, element, x, y):
         """A click at x, y of the viewport, through the element that holds that point."""
@@ -370,14 +381,14 @@ def run_test(quarnhost, scene_source, home):
 
             step('connecting and disconnecting')
             page.surface('Floor')
-            page.drag(page.port('Noise', 'out', 'Colour'), page.port('Booster', 'in', 'Colour'))
+            page.drag(('Noise', 'out', 'Colour'), ('Booster', 'in', 'Colour'))
             wanted = ['Noise', 'Colour', 'Booster', 'Colour']
             page.until(lambda: wanted in page.edges(), 'the new edge')
             network = studio.api('GET', '/api/surfaces/Floor')
             assert {'from': 'Noise', 'output': 'Colour', 'to': 'Booster', 'input': 'Colour'} \
                 in network['connections'], network['connections']
 
-            page.drag(page.port('Booster', 'out', 'Colour'), page.port('Booster', 'in', 'Colour Boost'))
+            page.drag(('Booster', 'out', 'Colour'), ('Booster', 'in', 'Colour Boost'))
             page.until(lambda: page.notes(), 'the refused connection explained')
             near = page.js(
                 'const n = document.querySelector("#graph-notes .note").getBoundingClientRect();'
@@ -388,7 +399,7 @@ def run_test(quarnhost, scene_source, home):
 
             page.click_edge(wanted)
             page.until(lambda: wanted not in page.edges(), 'the edge gone after a click on it')
-            page.drag(page.port('Noise', 'out', 'Colour'), page.port('Booster', 'in', 'Colour'))
+            page.drag(('Noise', 'out', 'Colour'), ('Booster', 'in', 'Colour'))
             page.until(lambda: wanted in page.edges(), 'the edge again')
             page.port('Booster', 'in', 'Colour').click()
             page.until(lambda: wanted not in page.edges(), 'the edge gone after a click on its input')
@@ -492,7 +503,7 @@ def take_screenshots(quarnhost, scene_source, home, pictures):
             page.find('.right').screenshot(os.path.join(pictures, 'studio-preview.png'))
             page.find('.panel-box').screenshot(os.path.join(pictures, 'studio-panel.png'))
             # A refused connection, as the graph explains it.
-            page.drag(page.port('Blender', 'out', 'Material'), page.port('Blender', 'in', 'Bg Material'))
+            page.drag(('Blender', 'out', 'Material'), ('Blender', 'in', 'Bg Material'))
             page.until(lambda: page.notes(), 'the refused connection explained')
             page.find('.graph-box').screenshot(os.path.join(pictures, 'studio-graph.png'))
     finally:
@@ -519,6 +530,10 @@ def main():
             run_test(arguments.quarnhost, arguments.scene, home)
     except AssertionError as failure:
         print(f'FAILED: {failure}', flush=True)
+        return 1
+    except Exception as failure:  # the browser or its driver failing: said, not a traceback
+        print(f'FAILED: {type(failure).__name__}: {str(failure).splitlines()[0] if str(failure) else ""}',
+              flush=True)
         return 1
     finally:
         shutil.rmtree(home, ignore_errors=True)

@@ -152,6 +152,12 @@ export class Graph {
       this.pending = network;
       return;
     }
+    // The same network again (another tab's edit elsewhere) is left as drawn.
+    const shape = network
+      ? JSON.stringify([network.name, network.nodes, network.connections, network.destination])
+      : '';
+    if (shape === this.shape && this.canvas.firstChild) return;
+    this.shape = shape;
     this.network = network;
     this.draw();
   }
