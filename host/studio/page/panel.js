@@ -184,13 +184,18 @@ export class Panel {
       text.addEventListener('change', () => send(text.value));
       entry.write = (value) => { text.value = value ?? ''; };
       entry.enable = (on) => { text.disabled = !on; };
+    } else if (kind === 'button') {
+      // A button acts in the host's own panel (opening a page, say): shown, not pressed here.
+      label.textContent = '';
+      const button = element('button', { id, type: 'button', disabled: true, class: 'host-button',
+        title: 'A button of the host\'s panel: it acts in the host' }, control.label);
+      field.appendChild(button);
     } else {
-      // Buttons and the panel's other pieces act in the host's own panel; shown, not sent.
+      // The panel's other pieces are shown as the host describes them.
       const value = element('span', { id, class: 'readonly' });
       field.appendChild(value);
       entry.write = (shownValue) => {
-        value.textContent = kind === 'button' ? '(a button of the host\'s panel)'
-          : shownValue === null || shownValue === undefined ? '' : String(shownValue);
+        value.textContent = shownValue === null || shownValue === undefined ? '' : String(shownValue);
       };
     }
     this.rows.set(control.label, entry);
