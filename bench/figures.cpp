@@ -183,6 +183,10 @@ std::vector<Figure> figuresOf(const Results& results) {
     make.ratio("Render: demo frame without the Cache / with it",
                "render/demo/without-cache/real_time", "render/demo/threads/1/real_time", false,
                1.0);
+    make.time("Studio: a panel edit to its first coarse preview (demo, 2 threads)",
+              "studio/edit-to-coarse/manual_time", "", 150e6);
+    make.ratio("Studio: refined pass / render of the same frame (demo, 2 threads)",
+               "studio/refined/manual_time", "studio/render-frame/real_time", true, 1.1);
     // Growth of the renderer's cost: each case against the smallest of its kind.
     struct Growth {
         const char* name;

@@ -16,6 +16,7 @@ requirements=(
   "libembree-dev|file:/usr/include/embree3/rtcore.h|native"
   "libtinyobjloader-dev|file:/usr/include/tiny_obj_loader.h|native"
   "libopenexr-dev|file:/usr/include/OpenEXR/ImfRgbaFile.h|native"
+  "libcpp-httplib-dev|file:/usr/include/httplib.h|native"
   "binutils|cmd:nm|native"
   "python3|file:/usr/bin/python3|native"
   "pkgconf|cmd:pkg-config|native"

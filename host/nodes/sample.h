@@ -28,6 +28,11 @@ struct EvaluationCounts {
     std::vector<std::uint64_t> unasked;
     // Every connected input asked so far: what tells a node's own asks apart.
     std::uint64_t connectedAsks = 0;
+    // When sized (a render that times its nodes), the time each node took in its own
+    // evaluations, those of the nodes upstream of it left out; and the time the evaluations
+    // nested in the current one took, which is what is left out.
+    std::vector<std::uint64_t> nanoseconds;
+    std::uint64_t nestedNanoseconds = 0;
 };
 
 // One evaluation an input asked for, as a trace of one sample keeps it: the input, the output

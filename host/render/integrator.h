@@ -49,9 +49,9 @@ struct RayCounts {
 class TraceState final : public ShadowTest {
 public:
     // nodeOrdinals and inputOrdinals size the evaluation counts (NodeGraph); failures (when set)
-    // takes what modules report.
+    // takes what modules report; timeNodes also times each node's evaluations.
     TraceState(int thread, const RayScene& rays, std::size_t nodeOrdinals,
-               std::size_t inputOrdinals, FailureSink* failures);
+               std::size_t inputOrdinals, FailureSink* failures, bool timeNodes = false);
     TraceState(const TraceState&) = delete;
     TraceState& operator=(const TraceState&) = delete;
 

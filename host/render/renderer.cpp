@@ -83,9 +83,9 @@ struct Renderer::FrameSetup {
 // itself, so that its memory comes from the thread's own part of the heap, and a cache line
 // apart from the other threads' work, so that no two threads write one line of memory.
 struct alignas(64) Renderer::ThreadWork {
-    ThreadWork(int thread, Renderer& renderer)
+    ThreadWork(int thread, Renderer& renderer, bool timeNodes)
         : state(thread, *renderer.m_rays, renderer.m_nodes.nodeOrdinals(),
-                renderer.m_nodes.inputOrdinals(), &renderer.m_failures),
+                renderer.m_nodes.inputOrdinals(), &renderer.m_failures, timeNodes),
           film(tileSize, tileSize) {}
 
     TraceState state;
@@ -152,7 +152,7 @@ const FrameImage& Renderer::renderFrame(const RenderPass& pass, const FrameReque
         }
         std::unique_ptr<ThreadWork>& work = works[static_cast<std::size_t>(thread)];
         if (work == nullptr) {
-            work = std::make_unique<ThreadWork>(thread, *this);
+            work = std::make_unique<ThreadWork>(thread, *this, request.timeNodes);
         }
         TraceState& state = work->state;
         Film& film = work->film;
@@ -268,6 +268,7 @@ void Renderer::collect(const std::vector<std::unique_ptr<ThreadWork>>& works) {
         add(m_counts.nodeEvaluations, state->evaluations().nodes);
         add(m_counts.inputEvaluations, state->evaluations().inputs);
         add(m_counts.nodeAnsweredAlone, state->evaluations().unasked);
+        add(m_counts.nodeNanoseconds, state->evaluations().nanoseconds);
     }
 }
 

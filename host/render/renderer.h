@@ -39,6 +39,9 @@ struct RenderCounts {
     std::vector<std::uint64_t> inputEvaluations;
     // By node ordinal: evaluations that asked none of the node's connected inputs.
     std::vector<std::uint64_t> nodeAnsweredAlone;
+    // By node ordinal, for frames that timed their nodes: the time of the node's own work,
+    // what it asked of the nodes upstream left out, summed over threads.
+    std::vector<std::uint64_t> nodeNanoseconds;
 };
 
 // One sample of one pixel as the frame shades it, with every evaluation its nodes asked for.
@@ -65,6 +68,8 @@ struct FrameRequest {
     PixelRegion region;
     // Asks the frame to stop: read before each tile; the frame is then abandoned.
     const std::atomic<bool>* stop = nullptr;
+    // Times each node's evaluations (RenderCounts::nodeNanoseconds), at a cost per evaluation.
+    bool timeNodes = false;
 };
 
 // A frame abandoned because its request asked to stop.
