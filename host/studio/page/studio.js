@@ -84,12 +84,13 @@ async function loadScene() {
   state.revision = Math.max(state.revision, scene.revision ?? 0);
   document.title = `${scene.name || 'Scene'} · quarnhost studio`;
   $('scene-name').textContent = scene.name || '';
-  $('scene-file').textContent = scene.file || '';
+  $('scene-file').textContent = baseName(scene.file || '');
+  $('scene-file').title = scene.file || '';
   if (first) graph.setScene(scene.file || scene.name || '');
   preview.setScene(scene);
   $('trace-sample').max = Math.max(0, (scene.samples || 1) - 1);
   showSurfaces(scene.surfaces || []);
-  showResumeOffer(scene.autosave);
+  showResumeOffer(scene.autosave, scene.revision);
   if (!state.surface || !scene.surfaces.includes(state.surface)) {
     state.surface = scene.surfaces[0] || null;
     state.node = null;
@@ -441,7 +442,7 @@ async function refreshMessages() {
 async function save() {
   try {
     const answer = await api.post('/api/save');
-    say($('save-status'), `Saved ${answer && answer.file ? answer.file : ''}`.trim());
+    say($('save-status'), `Saved ${answer && answer.file ? baseName(answer.file) : ''}`.trim());
   } catch (failure) {
     say($('save-status'), refusal(failure), true);
   }
@@ -450,7 +451,7 @@ async function save() {
 async function saveAs(name) {
   try {
     const answer = await api.post('/api/save-as', { name });
-    say($('save-status'), `Saved as ${answer && answer.file ? answer.file : name}`);
+    say($('save-status'), `Saved as ${answer && answer.file ? baseName(answer.file) : name}`);
     $('save-as-name').value = '';
     await loadScene();
   } catch (failure) {
@@ -459,13 +460,21 @@ async function saveAs(name) {
   }
 }
 
-function showResumeOffer(autosave) {
+function baseName(file) {
+  return file.split(/[\\/]/).pop();
+}
+
+// The offer stands while the studio has not been edited: after an edit the autosave is this
+// session's own, newer than the file until the next save.
+function showResumeOffer(autosave, revision) {
   const offer = $('resume');
-  if (!autosave || !autosave.newer || state.resumeDismissed) {
+  if (!autosave || !autosave.newer || revision > 0 || state.resumeDismissed) {
     offer.hidden = true;
     return;
   }
-  $('resume-text').textContent = `The autosave ${autosave.file} is newer than the scene's file.`;
+  $('resume-text').textContent = `The autosave ${baseName(autosave.file)} is newer than the scene's file: `
+    + 'the last studio of this scene ended with changes not saved.';
+  $('resume-text').title = autosave.file;
   offer.hidden = false;
 }
 
