@@ -136,7 +136,8 @@ export class Preview {
       surface.textContent = ` ${node.surface}`;
       name.append(link, surface);
       row.appendChild(name);
-      for (const value of [node.evaluations, node.cacheHits, microseconds(node.secondsPerEvaluation)]) {
+      const each = node.evaluations ? microseconds(node.secondsPerEvaluation) : '–';
+      for (const value of [node.evaluations, node.cacheHits, each]) {
         const cell = document.createElement('td');
         cell.className = 'number';
         cell.textContent = value === undefined || value === null ? '' : String(value);
