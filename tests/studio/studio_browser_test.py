@@ -499,6 +499,7 @@ def take_screenshots(quarnhost, scene_source, home, pictures):
             page.wait_refined(done)
             page.click_pixel(160, 40)
             page.until(lambda: page.all('#trace .trace-tree .node-link'), 'the trace')
+            page.js('document.activeElement.blur()')
             driver.save_screenshot(os.path.join(pictures, 'studio.png'))
             page.find('.right').screenshot(os.path.join(pictures, 'studio-preview.png'))
             page.find('.panel-box').screenshot(os.path.join(pictures, 'studio-panel.png'))
