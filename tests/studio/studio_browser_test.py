@@ -8,8 +8,10 @@ Usage:
 The test starts `quarnhost studio` on a copy of the scene in a temporary folder (`--port 0`),
 reads the address it prints and opens it. It sees the networks; changes a Material Blender's
 opacity in its panel and sees the preview's pixels change (and a second tab follow); connects
-and disconnects an edge, and sees a refused connection explained beside its connector; clicks a
-pixel and reads its trace, whose link selects the node; saves, saves as (a bad name refused),
+and disconnects an edge, and sees a refused connection explained beside its connector; adds a
+node from the list of servers and removes it, by the keyboard; clicks a pixel and reads its
+trace, whose link selects the node; moves the frame, draws and clears a region; saves, saves as
+(a bad name refused),
 and opens the saved scene in a new studio, which shows the saved change and offers the newer
 autosave. With --screenshots it takes the docs' pictures instead (studio-*.png in DIR).
 
@@ -405,6 +407,18 @@ def run_test(quarnhost, scene_source, home):
             page.until(lambda: wanted not in page.edges(), 'the edge gone after a click on its input')
             assert not any(c['to'] == 'Booster' for c in studio.api('GET', '/api/surfaces/Floor')['connections'])
 
+            step('adding and removing a node by the keyboard')
+            from selenium.webdriver.common.action_chains import ActionChains
+            from selenium.webdriver.common.keys import Keys
+            page.find('#graph').click()
+            ActionChains(driver).send_keys('a').perform()
+            page.until(lambda: page.find('#add-filter').is_displayed(), 'the list of servers')
+            ActionChains(driver).send_keys('noise', Keys.ENTER).perform()
+            page.until(lambda: page.all('#graph-svg g.node[data-node="Noise 2"].selected'), 'Noise 2 added and selected')
+            ActionChains(driver).send_keys(Keys.DELETE).perform()
+            page.until(lambda: not page.all('#graph-svg g.node[data-node="Noise 2"]'), 'Noise 2 removed')
+            assert [node['name'] for node in studio.api('GET', '/api/surfaces/Floor')['nodes']] == ['Noise', 'Booster']
+
             step('a pixel\'s trace')
             page.click_pixel(32, 20)
             page.until(lambda: page.all('#trace .trace-tree .node-link[data-node="Blender"]'),
@@ -419,7 +433,6 @@ def run_test(quarnhost, scene_source, home):
                        'Blender selected from the trace')
 
             step('the preview\'s frame and region')
-            from selenium.webdriver.common.keys import Keys
             page.find('#frame').send_keys(Keys.ARROW_RIGHT)
             page.until(lambda: studio.api('GET', '/api/preview')['frame'] == 1, 'frame 1 previewed')
             page.drag_pixels((8, 6), (40, 30))
