@@ -88,7 +88,7 @@ void NodeInput::evaluateObserved(SampleContext& context, NodeOutput& feeding, LW
     EvaluationCounts* counts = context.counts;
     const std::uint64_t asked = counts != nullptr ? counts->connectedAsks : 0;
     const std::size_t node = feeding.node().ordinal();
-    const bool timed = counts != nullptr && node < counts->nanoseconds.size();
+    const bool timed = counts != nullptr && counts->timing && node < counts->nanoseconds.size();
     std::uint64_t nestedBefore = 0;
     std::chrono::steady_clock::time_point started;
     if (timed) {
@@ -105,6 +105,7 @@ void NodeInput::evaluateObserved(SampleContext& context, NodeOutput& feeding, LW
                                            std::chrono::steady_clock::now() - started)
                                            .count());
         counts->nanoseconds[node] += elapsed - std::min(elapsed, counts->nestedNanoseconds);
+        ++counts->timedEvaluations[node];
         counts->nestedNanoseconds = nestedBefore + elapsed;
     }
     if (counts != nullptr && counts->connectedAsks == asked && node < counts->unasked.size()) {

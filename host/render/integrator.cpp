@@ -49,6 +49,7 @@ TraceState::TraceState(int thread, const RayScene& rays, std::size_t nodeOrdinal
     m_evaluations.nodes.assign(nodeOrdinals, 0);
     if (timeNodes) {
         m_evaluations.nanoseconds.assign(nodeOrdinals, 0);
+        m_evaluations.timedEvaluations.assign(nodeOrdinals, 0);
     }
     m_evaluations.inputs.assign(inputOrdinals, 0);
     m_evaluations.unasked.assign(nodeOrdinals, 0);

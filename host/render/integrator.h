@@ -58,6 +58,8 @@ public:
     int thread() const { return m_thread; }
     SampleContext& sample() { return m_sample; }
     const EvaluationCounts& evaluations() const { return m_evaluations; }
+    // Times the nodes of the samples shaded from now on (when timeNodes was given), or not.
+    void setTiming(bool on) { m_evaluations.timing = on; }
     RayCounts& rays() { return m_rays; }
     const RayCounts& rays() const { return m_rays; }
 

@@ -22,6 +22,9 @@ namespace {
 
 // Small enough that, at the end of a frame, no thread waits long for another's last tile.
 constexpr int tileSize = 8;
+// A frame that times its nodes times the samples of every so many pixels: enough to tell the
+// nodes apart, at a fraction of the clock's cost.
+constexpr int timedPixelEvery = 8;
 
 bool stopAsked(const FrameRequest& request) {
     return request.stop != nullptr && request.stop->load(std::memory_order_relaxed);
@@ -161,6 +164,9 @@ const FrameImage& Renderer::renderFrame(const RenderPass& pass, const FrameReque
         film.clear(0, 0, tileSize, tileSize);
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) {
+                if (request.timeNodes) {
+                    state.setTiming((x + y * 3) % timedPixelEvery == 0);
+                }
                 for (int index = 0; index < samples; ++index) {
                     const math::Vec3 colour = shadeSample(*frame, state, x, y, index);
                     if (state.sample().failed) {
@@ -269,6 +275,7 @@ void Renderer::collect(const std::vector<std::unique_ptr<ThreadWork>>& works) {
         add(m_counts.inputEvaluations, state->evaluations().inputs);
         add(m_counts.nodeAnsweredAlone, state->evaluations().unasked);
         add(m_counts.nodeNanoseconds, state->evaluations().nanoseconds);
+        add(m_counts.nodeTimedEvaluations, state->evaluations().timedEvaluations);
     }
 }
 

@@ -42,6 +42,7 @@ struct RenderCounts {
     // By node ordinal, for frames that timed their nodes: the time of the node's own work,
     // what it asked of the nodes upstream left out, summed over threads.
     std::vector<std::uint64_t> nodeNanoseconds;
+    std::vector<std::uint64_t> nodeTimedEvaluations;
 };
 
 // One sample of one pixel as the frame shades it, with every evaluation its nodes asked for.
@@ -68,7 +69,8 @@ struct FrameRequest {
     PixelRegion region;
     // Asks the frame to stop: read before each tile; the frame is then abandoned.
     const std::atomic<bool>* stop = nullptr;
-    // Times each node's evaluations (RenderCounts::nodeNanoseconds), at a cost per evaluation.
+    // Times the node evaluations of some pixels' samples (RenderCounts::nodeNanoseconds), at a
+    // small cost per evaluation of those.
     bool timeNodes = false;
 };
 

@@ -585,9 +585,11 @@ PassOutcome StudioWorkspace::renderPass(const PassRequest& request) {
             }
             const std::uint64_t nanoseconds =
                 countOf(after.nodeNanoseconds, ordinal) - countOf(before.nodeNanoseconds, ordinal);
-            if (counts.evaluations > 0) {
-                counts.secondsPerEvaluation = static_cast<double>(nanoseconds) * 1e-9 /
-                                              static_cast<double>(counts.evaluations);
+            const std::uint64_t timed = countOf(after.nodeTimedEvaluations, ordinal) -
+                                        countOf(before.nodeTimedEvaluations, ordinal);
+            if (timed > 0) {
+                counts.secondsPerEvaluation =
+                    static_cast<double>(nanoseconds) * 1e-9 / static_cast<double>(timed);
             }
             outcome.nodes.push_back(std::move(counts));
         }
