@@ -49,9 +49,10 @@ public:
         add(name, value, "x", false, goal, availability);
     }
 
-    // The time of one benchmark, less the time of another (none: nothing taken off).
+    // The time of one benchmark, less the time of another (none: nothing taken off), in the
+    // benchmarks' own unit.
     void time(const std::string& name, const std::string& benchmark, const std::string& less,
-              double goal) {
+              double goal, const std::string& unit = "ns") {
         const Availability availability =
             less.empty() ? availabilityOf({benchmark}) : availabilityOf({benchmark, less});
         double value = 0.0;
@@ -59,7 +60,7 @@ public:
             value = measuredOf(benchmark).nanoseconds -
                     (less.empty() ? 0.0 : measuredOf(less).nanoseconds);
         }
-        add(name, value, "ns", true, goal, availability);
+        add(name, value, unit, true, goal, availability);
     }
 
     void counter(const std::string& name, const std::string& benchmark,
@@ -183,6 +184,10 @@ std::vector<Figure> figuresOf(const Results& results) {
     make.ratio("Render: demo frame without the Cache / with it",
                "render/demo/without-cache/real_time", "render/demo/threads/1/real_time", false,
                1.0);
+    make.time("Studio: a panel edit to its first coarse preview (demo, 2 threads)",
+              "studio/edit-to-coarse/manual_time", "", 150.0, "ms");
+    make.ratio("Studio: refined pass / render of the same frame (demo, 2 threads)",
+               "studio/refined/manual_time", "studio/render-frame/real_time", true, 1.1);
     // Growth of the renderer's cost: each case against the smallest of its kind.
     struct Growth {
         const char* name;

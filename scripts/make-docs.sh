@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# make docs: every picture of docs/nodes.md and of README.md, made with the release build.
+# make docs: every picture of docs/nodes.md, docs/studio.md and README.md, made with the
+# release build.
 # Each render comes from its scene in examples/guide/, each panel is drawn by quarnhost; the
 # pictures land in docs/pictures/, and a picture whose bytes did not change is left alone.
 # Pictures that no step makes any more are removed. The masters run with settings of their
@@ -90,6 +91,27 @@ panel mac Growl
     --settings "$work/stats" --command "Move 1 0 0" --command "Move 0 1 0" \
     --command "Rotate 0 0 1" -o "$work/panels/CommandStatistics.png" >/dev/null
 put "$work/panels/CommandStatistics.png" panel-CommandStatistics.png
+
+# The studio's pictures (docs/studio.md, README.md): the page in headless Chromium on the
+# Material Blender's scene, taken by the studio's browser test in its screenshot mode. Where
+# Chromium is missing and cannot be installed, the pictures there are kept as they are.
+studio_pictures=(studio studio-graph studio-panel studio-preview)
+status=0
+/usr/bin/python3 tests/studio/studio_browser_test.py --quarnhost "$quarnhost" --source . \
+    --scene examples/guide/material-blender.qscn --screenshots "$work/studio" \
+    >"$work/studio.log" 2>&1 || status=$?
+if [[ $status -eq 77 ]]; then
+    echo "make-docs: the studio's pictures are kept: $(tail -1 "$work/studio.log")" >&2
+    made+=("${studio_pictures[@]/%/.png}")
+elif [[ $status -ne 0 ]]; then
+    cat "$work/studio.log" >&2
+    echo "make-docs: the studio's pictures could not be taken" >&2
+    exit 1
+else
+    for name in "${studio_pictures[@]}"; do
+        put "$work/studio/$name.png" "$name.png"
+    done
+fi
 
 # Pictures no step made any more.
 for file in "$pictures"/*.png; do

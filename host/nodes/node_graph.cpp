@@ -1,6 +1,7 @@
 #include "host/nodes/node_graph.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -91,10 +92,27 @@ void NodeInput::evaluateObserved(SampleContext& context, NodeOutput& feeding, LW
     }
     EvaluationCounts* counts = context.counts;
     const std::uint64_t asked = counts != nullptr ? counts->connectedAsks : 0;
+    const std::size_t node = feeding.node().ordinal();
+    const bool timed = counts != nullptr && counts->timing && node < counts->nanoseconds.size();
+    std::uint64_t nestedBefore = 0;
+    std::chrono::steady_clock::time_point started;
+    if (timed) {
+        nestedBefore = counts->nestedNanoseconds;
+        counts->nestedNanoseconds = 0;
+        started = std::chrono::steady_clock::now();
+    }
     ++context.depth;
     feeding.node().evaluate(feeding, access, slot);
     --context.depth;
-    const std::size_t node = feeding.node().ordinal();
+    if (timed) {
+        const auto elapsed =
+            static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                           std::chrono::steady_clock::now() - started)
+                                           .count());
+        counts->nanoseconds[node] += elapsed - std::min(elapsed, counts->nestedNanoseconds);
+        ++counts->timedEvaluations[node];
+        counts->nestedNanoseconds = nestedBefore + elapsed;
+    }
     if (counts != nullptr && counts->connectedAsks == asked && node < counts->unasked.size()) {
         ++counts->unasked[node];
     }

@@ -28,6 +28,14 @@ struct EvaluationCounts {
     std::vector<std::uint64_t> unasked;
     // Every connected input asked so far: what tells a node's own asks apart.
     std::uint64_t connectedAsks = 0;
+    // When sized (a render that times its nodes) and timing is on (for some samples only: a
+    // clock read costs about what a small node does), the time each node took in its own
+    // evaluations, those of the nodes upstream of it left out, and how many were timed; and
+    // the time the evaluations nested in the current one took, which is what is left out.
+    std::vector<std::uint64_t> nanoseconds;
+    std::vector<std::uint64_t> timedEvaluations;
+    std::uint64_t nestedNanoseconds = 0;
+    bool timing = false;
 };
 
 // One evaluation an input asked for, as a trace of one sample keeps it: the input, the output

@@ -100,6 +100,27 @@ void writePng(const Raster& raster, const std::string& path, PngValues values) {
     }
 }
 
+std::vector<std::uint8_t> encodePng(const Raster& raster) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(raster.width());
+    image.height = static_cast<png_uint_32>(raster.height());
+    image.format = PNG_FORMAT_RGB;
+    png_alloc_size_t size = 0;
+    if (png_image_write_to_memory(&image, nullptr, &size, 0, raster.pixels().data(), 0, nullptr) ==
+        0) {
+        fail("encode", "in memory", image);
+    }
+    std::vector<std::uint8_t> file(size);
+    if (png_image_write_to_memory(&image, file.data(), &size, 0, raster.pixels().data(), 0,
+                                  nullptr) == 0) {
+        fail("encode", "in memory", image);
+    }
+    file.resize(size);
+    return file;
+}
+
 Raster readPng(const std::string& path) {
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -148,6 +169,10 @@ bool pngAvailable() {
 
 void writePng(const Raster&, const std::string& path, PngValues) {
     unavailable(path);
+}
+
+std::vector<std::uint8_t> encodePng(const Raster&) {
+    unavailable("in memory");
 }
 
 Raster readPng(const std::string& path) {

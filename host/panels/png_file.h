@@ -1,7 +1,9 @@
 // PNG files of rasters. Builds without libpng (the Windows build) refuse with a clear error.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/panels/raster.h"
 
@@ -17,6 +19,10 @@ enum class PngValues { Srgb, Linear };
 // Writes the raster as an 8-bit RGB PNG file; throws std::runtime_error naming the file and
 // the fault.
 void writePng(const Raster& raster, const std::string& path, PngValues values = PngValues::Srgb);
+
+// The PNG file writePng writes (display values, marked sRGB), in memory; throws
+// std::runtime_error naming the fault.
+std::vector<std::uint8_t> encodePng(const Raster& raster);
 
 // Reads a PNG file into a raster (any PNG, converted to 8-bit RGB); throws like writePng.
 Raster readPng(const std::string& path);

@@ -44,9 +44,13 @@ Vec3 refract(const RayHit& hit, const Vec3& direction, double index) {
 } // namespace
 
 TraceState::TraceState(int thread, const RayScene& rays, std::size_t nodeOrdinals,
-                       std::size_t inputOrdinals, FailureSink* failures)
+                       std::size_t inputOrdinals, FailureSink* failures, bool timeNodes)
     : m_thread(thread), m_scene(rays) {
     m_evaluations.nodes.assign(nodeOrdinals, 0);
+    if (timeNodes) {
+        m_evaluations.nanoseconds.assign(nodeOrdinals, 0);
+        m_evaluations.timedEvaluations.assign(nodeOrdinals, 0);
+    }
     m_evaluations.inputs.assign(inputOrdinals, 0);
     m_evaluations.unasked.assign(nodeOrdinals, 0);
     m_sample.counts = &m_evaluations;

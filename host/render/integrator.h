@@ -49,15 +49,17 @@ struct RayCounts {
 class TraceState final : public ShadowTest {
 public:
     // nodeOrdinals and inputOrdinals size the evaluation counts (NodeGraph); failures (when set)
-    // takes what modules report.
+    // takes what modules report; timeNodes also times each node's evaluations.
     TraceState(int thread, const RayScene& rays, std::size_t nodeOrdinals,
-               std::size_t inputOrdinals, FailureSink* failures);
+               std::size_t inputOrdinals, FailureSink* failures, bool timeNodes = false);
     TraceState(const TraceState&) = delete;
     TraceState& operator=(const TraceState&) = delete;
 
     int thread() const { return m_thread; }
     SampleContext& sample() { return m_sample; }
     const EvaluationCounts& evaluations() const { return m_evaluations; }
+    // Times the nodes of the samples shaded from now on (when timeNodes was given), or not.
+    void setTiming(bool on) { m_evaluations.timing = on; }
     RayCounts& rays() { return m_rays; }
     const RayCounts& rays() const { return m_rays; }
 

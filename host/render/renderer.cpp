@@ -22,6 +22,9 @@ namespace {
 
 // Small enough that, at the end of a frame, no thread waits long for another's last tile.
 constexpr int tileSize = 8;
+// A frame that times its nodes times the samples of every so many pixels: enough to tell the
+// nodes apart, at a fraction of the clock's cost.
+constexpr int timedPixelEvery = 8;
 
 bool stopAsked(const FrameRequest& request) {
     return request.stop != nullptr && request.stop->load(std::memory_order_relaxed);
@@ -83,9 +86,9 @@ struct Renderer::FrameSetup {
 // itself, so that its memory comes from the thread's own part of the heap, and a cache line
 // apart from the other threads' work, so that no two threads write one line of memory.
 struct alignas(64) Renderer::ThreadWork {
-    ThreadWork(int thread, Renderer& renderer)
+    ThreadWork(int thread, Renderer& renderer, bool timeNodes)
         : state(thread, *renderer.m_rays, renderer.m_nodes.nodeOrdinals(),
-                renderer.m_nodes.inputOrdinals(), &renderer.m_failures),
+                renderer.m_nodes.inputOrdinals(), &renderer.m_failures, timeNodes),
           film(tileSize, tileSize) {}
 
     TraceState state;
@@ -152,7 +155,7 @@ const FrameImage& Renderer::renderFrame(const RenderPass& pass, const FrameReque
         }
         std::unique_ptr<ThreadWork>& work = works[static_cast<std::size_t>(thread)];
         if (work == nullptr) {
-            work = std::make_unique<ThreadWork>(thread, *this);
+            work = std::make_unique<ThreadWork>(thread, *this, request.timeNodes);
         }
         TraceState& state = work->state;
         Film& film = work->film;
@@ -162,6 +165,9 @@ const FrameImage& Renderer::renderFrame(const RenderPass& pass, const FrameReque
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) {
                 const Sampler::Pixel pixel = frame->sampler.pixel(x, y);
+                if (request.timeNodes) {
+                    state.setTiming((x + y * 3) % timedPixelEvery == 0);
+                }
                 for (int index = 0; index < samples; ++index) {
                     const math::Vec3 colour = shadeSample(*frame, state, x, y, pixel, index);
                     if (state.sample().failed) {
@@ -269,6 +275,8 @@ void Renderer::collect(const std::vector<std::unique_ptr<ThreadWork>>& works) {
         add(m_counts.nodeEvaluations, state->evaluations().nodes);
         add(m_counts.inputEvaluations, state->evaluations().inputs);
         add(m_counts.nodeAnsweredAlone, state->evaluations().unasked);
+        add(m_counts.nodeNanoseconds, state->evaluations().nanoseconds);
+        add(m_counts.nodeTimedEvaluations, state->evaluations().timedEvaluations);
     }
 }
 

@@ -40,6 +40,10 @@ struct RenderCounts {
     std::vector<std::uint64_t> inputEvaluations;
     // By node ordinal: evaluations that asked none of the node's connected inputs.
     std::vector<std::uint64_t> nodeAnsweredAlone;
+    // By node ordinal, for frames that timed their nodes: the time of the node's own work,
+    // what it asked of the nodes upstream left out, summed over threads.
+    std::vector<std::uint64_t> nodeNanoseconds;
+    std::vector<std::uint64_t> nodeTimedEvaluations;
 };
 
 // One sample of one pixel as the frame shades it, with every evaluation its nodes asked for.
@@ -66,6 +70,9 @@ struct FrameRequest {
     PixelRegion region;
     // Asks the frame to stop: read before each tile; the frame is then abandoned.
     const std::atomic<bool>* stop = nullptr;
+    // Times the node evaluations of some pixels' samples (RenderCounts::nodeNanoseconds), at a
+    // small cost per evaluation of those.
+    bool timeNodes = false;
 };
 
 // A frame abandoned because its request asked to stop.

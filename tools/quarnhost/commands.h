@@ -32,5 +32,8 @@ Verb addDescribeCommand(CLI::App& app);
 // Native builds only: the renderer needs Embree.
 Verb addRenderCommand(CLI::App& app);
 Verb addDemoCommand(CLI::App& app);
+// quarnhost studio where the build has it (native, with the renderer and cpp-httplib);
+// elsewhere a verb that says it is not in this build.
+Verb addStudioCommand(CLI::App& app);
 
 } // namespace quarn::tool

@@ -42,6 +42,7 @@ int run(CLI::App& app, int argc, char** argv) {
         quarn::tool::addEvalCommand(app),     quarn::tool::addDumpCommand(app),
         quarn::tool::addMasterCommand(app),   quarn::tool::addValidateCommand(app),
         quarn::tool::addDescribeCommand(app), quarn::tool::addHelpCommand(app),
+        quarn::tool::addStudioCommand(app),
     };
 #ifdef QUARN_HAVE_RENDER_COMMANDS
     verbs.push_back(quarn::tool::addRenderCommand(app));

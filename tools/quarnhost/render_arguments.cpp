@@ -1,5 +1,6 @@
 #include "tools/quarnhost/render_arguments.h"
 
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -183,6 +184,15 @@ void addRenderOptions(CLI::App& command, RenderArguments& arguments) {
         ->check(CLI::Range(0, host::Scene::maxSamples - 1));
     command.add_flag("--trace", arguments.trace,
                      "Print every node evaluation of the --pixel sample, with its value");
+}
+
+std::string flavourModule(const std::string& flavour) {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path base = error ? std::filesystem::path(".") : self.parent_path();
+    return (base / ".." / "modules" / ("QuarnTools-" + flavour + ".so"))
+        .lexically_normal()
+        .string();
 }
 
 } // namespace quarn::tool

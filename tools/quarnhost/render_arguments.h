@@ -35,6 +35,9 @@ struct RenderArguments {
 // The options render and demo share (all but the scene and the output folder).
 void addRenderOptions(CLI::App& command, RenderArguments& arguments);
 
+// The flavour's module beside this program: <bin>/../modules/QuarnTools-<flavour>.so.
+std::string flavourModule(const std::string& flavour);
+
 // The render the arguments ask for, and the pixel to trace when --pixel is given. Throws
 // UsageError naming what does not read or does not go together.
 host::RenderOptions renderOptionsOf(const RenderArguments& arguments,

@@ -33,16 +33,6 @@ namespace quarn::tool {
 
 namespace {
 
-// The flavour's module beside this program: <bin>/../modules/QuarnTools-<flavour>.so.
-std::string flavourModule(const std::string& flavour) {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path base = error ? std::filesystem::path(".") : self.parent_path();
-    return (base / ".." / "modules" / ("QuarnTools-" + flavour + ".so"))
-        .lexically_normal()
-        .string();
-}
-
 // A bar redrawn in place on a terminal; nothing when standard error is not one.
 class ProgressBar {
 public:
