@@ -15,13 +15,11 @@ std::optional<std::string> refusal(const RequestSource& source, int port,
         source.origin != "http://localhost:" + portText) {
         return "requests from '" + source.origin + "' are not taken";
     }
-    if (source.tokenNeeded) {
-        if (source.token.empty()) {
-            return "the request carries no token (the query's token or the X-Studio-Token header)";
-        }
-        if (!sameToken(source.token, token)) {
-            return "the token is not this studio's";
-        }
+    if (source.token.empty()) {
+        return "the request carries no token (the query's token or the X-Studio-Token header)";
+    }
+    if (!sameToken(source.token, token)) {
+        return "the token is not this studio's";
     }
     return std::nullopt;
 }

@@ -11,8 +11,9 @@ namespace quarn::host::studio {
 struct RequestSource {
     std::string host;   // the Host header
     std::string origin; // the Origin header; empty when none
-    std::string token;  // X-Studio-Token, else the query's token; empty when none
-    bool tokenNeeded = true;
+    // X-Studio-Token, else the query's token, or for the page's files the token in their
+    // path; empty when none
+    std::string token;
 };
 
 // Why the request is refused (403), or nothing when it may go on.

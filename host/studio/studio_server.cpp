@@ -20,6 +20,9 @@ namespace quarn::host::studio {
 
 namespace {
 
+// Where the page's own files are served, below the token.
+constexpr const char* pageFolder = "page";
+
 constexpr std::size_t bodyLimit = 1 << 20;
 // Open event streams and requests at once: a few tabs, each with its stream and its fetches.
 constexpr std::size_t serverThreads = 16;
@@ -67,10 +70,13 @@ std::string contentTypeOf(const std::string& name) {
 }
 
 // The page's index with the token written into its studio-token meta element (one is added
-// after <head> when the page has none).
+// after <head> when the page has none), and a base address that carries the token in the path
+// of every file the page names: a script's imports and a style sheet's pictures cannot add it
+// to their requests.
 std::string withToken(std::string page, const std::string& token) {
     const std::string empty = "<meta name=\"studio-token\" content=\"\">";
-    const std::string filled = "<meta name=\"studio-token\" content=\"" + token + "\">";
+    const std::string filled = "<meta name=\"studio-token\" content=\"" + token + "\">" +
+                               "<base href=\"/" + std::string(pageFolder) + "/" + token + "/\">";
     const std::size_t at = page.find(empty);
     if (at != std::string::npos) {
         return page.replace(at, empty.size(), filled);
@@ -188,27 +194,31 @@ void StudioServer::route() {
             answerWith(response, errorAnswer(400, "the path does not decode"));
             return;
         }
-        const bool page = segments.empty() || (segments.size() == 1 && segments[0] != "api");
-        const bool index = segments.empty() || segments[0] == "index.html";
+        // The index at the root, its files under page/TOKEN/ (the token in their path), the
+        // routes under api/.
+        const bool index =
+            segments.empty() || (segments.size() == 1 && segments[0] == "index.html");
+        const bool pageFile = segments.size() == 3 && segments[0] == pageFolder;
         RequestSource source;
         source.host = request.get_header_value("Host");
         source.origin = request.get_header_value("Origin");
-        source.token = request.has_header("X-Studio-Token")
-                           ? request.get_header_value("X-Studio-Token")
-                           : request.get_param_value("token");
-        // The page's own files hold nothing of the scene: the browser fetches them by the
-        // names the page gives, without the token.
-        source.tokenNeeded = !page || index;
+        if (pageFile) {
+            source.token = segments[1];
+        } else {
+            source.token = request.has_header("X-Studio-Token")
+                               ? request.get_header_value("X-Studio-Token")
+                               : request.get_param_value("token");
+        }
         if (const auto why = refusal(source, m_port, m_token)) {
             answerWith(response, errorAnswer(403, *why));
             return;
         }
-        if (page) {
+        if (index || pageFile) {
             if (request.method != "GET" && request.method != "HEAD") {
                 answerWith(response, errorAnswer(405, "the page's files are only read"));
                 return;
             }
-            const std::string name = segments.empty() ? "index.html" : segments[0];
+            const std::string name = index ? "index.html" : segments[2];
             for (const PageFile& file : pageFiles()) {
                 if (name == file.name) {
                     std::string bytes(reinterpret_cast<const char*>(file.bytes), file.size);

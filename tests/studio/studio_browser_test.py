@@ -137,12 +137,21 @@ class Page:
 
     def until(self, condition, what):
         from selenium.webdriver.support.ui import WebDriverWait
-        from selenium.common.exceptions import TimeoutException
+        from selenium.common.exceptions import (NoSuchElementException,
+                                                StaleElementReferenceException, TimeoutException)
+        # The page redraws what changed when the server tells it (another tab's edit, a pass):
+        # an element found a moment ago may be gone, and is found again on the next try.
         try:
-            return WebDriverWait(self.driver, WAIT, poll_frequency=0.05).until(
+            return WebDriverWait(self.driver, WAIT, poll_frequency=0.05,
+                                 ignored_exceptions=(NoSuchElementException,
+                                                     StaleElementReferenceException)).until(
                 lambda driver: condition())
         except TimeoutException:
             raise AssertionError(f'the page never showed {what}') from None
+
+    def click(self, selector):
+        """Clicks the element the selector finds, found again if the page redrew it."""
+        self.until(lambda: self.find(selector).click() or True, f'{selector} to click')
 
     def js(self, script, *arguments):
         return self.driver.execute_script(script, *arguments)
@@ -160,7 +169,7 @@ class Page:
         self.until(lambda: self.js('return document.body.dataset.ready === "true"'), 'its first state')
 
     def surface(self, name):
-        self.find(f'#surfaces li[data-surface="{name}"]').click()
+        self.click(f'#surfaces li[data-surface="{name}"]')
         self.until(lambda: self.js('return document.getElementById("graph-title").textContent')
                    == f'Network: {name}', f'the network of {name}')
 
@@ -175,7 +184,7 @@ class Page:
                        'e => [e.dataset.from, e.dataset.output, e.dataset.to, e.dataset.input])')
 
     def select_node(self, name):
-        self.find(f'#graph-svg g.node[data-node="{name}"] .node-name').click()
+        self.click(f'#graph-svg g.node[data-node="{name}"] .node-name')
         self.until(lambda: 'selected' in self.node(name).get_attribute('class'),
                    f'{name} selected')
 
@@ -410,7 +419,7 @@ def run_test(quarnhost, scene_source, home):
             step('adding and removing a node by the keyboard')
             from selenium.webdriver.common.action_chains import ActionChains
             from selenium.webdriver.common.keys import Keys
-            page.find('#graph').click()
+            page.click('#graph')
             ActionChains(driver).send_keys('a').perform()
             page.until(lambda: page.find('#add-filter').is_displayed(), 'the list of servers')
             ActionChains(driver).send_keys('noise', Keys.ENTER).perform()
@@ -427,7 +436,7 @@ def run_test(quarnhost, scene_source, home):
             assert 'Pixel 32, 20' in head, head
             values = page.js('return [...document.querySelectorAll("#trace .value")].map(v => v.textContent)')
             assert any(value.strip() for value in values), 'the trace shows values'
-            page.find('#trace .trace-tree .node-link[data-node="Blender"]').click()
+            page.click('#trace .trace-tree .node-link[data-node="Blender"]')
             page.until(lambda: page.js('return document.getElementById("graph-title").textContent') == 'Network: Ball'
                        and 'selected' in page.node('Blender').get_attribute('class'),
                        'Blender selected from the trace')
@@ -440,12 +449,12 @@ def run_test(quarnhost, scene_source, home):
             region = studio.api('GET', '/api/preview')['region']
             assert region == {'x': 8, 'y': 6, 'width': 33, 'height': 25}, region
             page.until(lambda: page.find('#region-box').is_displayed(), 'the region drawn')
-            page.find('#clear-region').click()
+            page.click('#clear-region')
             page.until(lambda: studio.api('GET', '/api/preview')['region'] is None, 'the whole frame again')
             page.until(lambda: not page.find('#region-box').is_displayed(), 'the region gone')
 
             step('saving')
-            page.find('#save').click()
+            page.click('#save')
             page.until(lambda: page.find('#save-status').text.startswith('Saved'), 'the save said')
             with open(scene, encoding='utf-8') as saved:
                 text = saved.read()
@@ -453,13 +462,13 @@ def run_test(quarnhost, scene_source, home):
                 'the saved scene holds the Diffuse Opacity of 100 %'
             name = page.find('#save-as-name')
             name.send_keys('../elsewhere.qscn')
-            page.find('#save-as button').click()
+            page.click('#save-as button')
             page.until(lambda: 'error' in page.find('#save-status').get_attribute('class'),
                        'the bad name refused')
             assert not os.path.exists(os.path.join(home, 'elsewhere.qscn'))
             name.clear()
             name.send_keys('copy.qscn')
-            page.find('#save-as button').click()
+            page.click('#save-as button')
             page.until(lambda: page.find('#save-status').text.startswith('Saved as'), 'the save as said')
             assert os.path.exists(os.path.join(folder, 'copy.qscn'))
             page.until(lambda: page.find('#scene-file').text.endswith('copy.qscn'), 'the studio on copy.qscn')
@@ -479,7 +488,7 @@ def run_test(quarnhost, scene_source, home):
             page.until(lambda: page.control_value('Diffuse Opacity') == '100', 'the saved Diffuse Opacity')
             assert page.control_value('Specular Opacity') == '0'
             page.until(lambda: page.find('#resume').is_displayed(), 'the offer of the newer autosave')
-            page.find('#resume-yes').click()
+            page.click('#resume-yes')
             page.until(lambda: page.control_value('Specular Opacity') == '50', 'the autosave resumed')
             errors = page_errors(driver)
             assert not errors, f'the page\'s scripts failed: {errors}'

@@ -143,9 +143,12 @@ TEST_F(StudioHttp, LetsInOnlyThePageOfThisMachineWithTheToken) {
          "/api/scene",
          200},
         {"the index without the token", {}, "/", 403},
-        {"a page file without the token", {}, "/index.html", 403},
-        {"a file the page lacks", {}, "/secret.js", 404},
-        {"a path out of the page", {}, "/..%2F..%2Fetc%2Fpasswd", 404},
+        {"the index by name without the token", {}, "/index.html", 403},
+        {"a page file with the token in its path", {}, "/page/" + token + "/studio.js", 200},
+        {"a page file with another token", {}, "/page/" + std::string(32, '0') + "/studio.js", 403},
+        {"a page file outside the token's folder", {{"X-Studio-Token", token}}, "/studio.js", 404},
+        {"a file the page lacks", {}, "/page/" + token + "/secret.js", 404},
+        {"a path out of the page", {}, "/page/" + token + "/..%2F..%2Fetc%2Fpasswd", 404},
         {"an unknown route", {{"X-Studio-Token", token}}, "/api/nothing", 404},
     };
     auto client = studio.client(false);
@@ -162,6 +165,8 @@ TEST_F(StudioHttp, LetsInOnlyThePageOfThisMachineWithTheToken) {
     EXPECT_EQ(index->status, 200);
     EXPECT_NE(index->body.find("<meta name=\"studio-token\" content=\"" + token + "\">"),
               std::string::npos);
+    // Every file the page names is fetched with the token in its path.
+    EXPECT_NE(index->body.find("<base href=\"/page/" + token + "/\">"), std::string::npos);
     EXPECT_EQ(index->get_header_value("Referrer-Policy"), "no-referrer");
 
     auto withToken = studio.client();
