@@ -40,10 +40,10 @@ ScratchScene::~ScratchScene() {
     std::filesystem::remove_all(m_folder, ignored);
 }
 
-RunningStudio::RunningStudio(const std::string& scene, bool autosave)
+RunningStudio::RunningStudio(const std::string& scene, bool autosave, const std::string& moduleName)
     : m_host(std::make_unique<host::Host>()) {
     m_host->setDirectories(host::Directories::temporary());
-    const host::LoadedModule& module = m_host->load(moduleFile("QuarnTools-windows"));
+    const host::LoadedModule& module = m_host->load(moduleFile(moduleName));
     host::StudioOptions options;
     options.scene = scene;
     options.threads = 2;

@@ -32,7 +32,9 @@ private:
 
 class RunningStudio {
 public:
-    explicit RunningStudio(const std::string& scene, bool autosave = true);
+    // module: the name of a module file of the build (QuarnTools-windows, QuarnTestModule).
+    explicit RunningStudio(const std::string& scene, bool autosave = true,
+                           const std::string& module = "QuarnTools-windows");
     ~RunningStudio();
 
     host::StudioSession& session() { return *m_session; }

@@ -11,7 +11,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -576,4 +578,46 @@ TEST(StudioAutosave, AnEditIsKeptBesideTheSceneAndResumedByTheNextStudio) {
 }
 
 } // namespace
+
+// A node that throws on every evaluation of a pass: the pass ends with the module's message,
+// the studio goes on serving, and the edit that mends the network is kept and rendered.
+TEST(StudioFaults, AModuleThatFaultsStopsOnlyThePass) {
+    ScratchScene scratch;
+    const std::string scene = (scratch.folder() / "broken.qscn").string();
+    {
+        std::ofstream file(scene);
+        file << "QSCN 1\n{ Scene\n Name \"Broken\"\n Frames 1 1 1\n FrameSize 8 6\n"
+                " { Camera\n  Name \"Camera\"\n  Position 0 5 0\n  Direction 0 -1 0\n }\n"
+                " { Light\n  Name \"Sun\"\n  Direction 0 -1 0\n }\n"
+                " { Object\n  Name \"Ground\"\n  Shape \"plane\"\n  Size 100 1 100\n"
+                "  Surface \"Broken\"\n }\n"
+                " { Surface\n  Name \"Broken\"\n"
+                "  { Node\n   Name \"Probe\"\n   Server \"TestNode\"\n  }\n"
+                "  { Node\n   Name \"One\"\n   Host \"Constant\"\n   Type \"integer\"\n"
+                "   Value 1\n  }\n"
+                "  Connect \"One\" \"Value\" \"Probe\" \"Fail\"\n"
+                "  Connect \"Probe\" \"Colour\" \"Surface\" \"Colour\"\n }\n}\n";
+    }
+    RunningStudio studio(scene, true, "QuarnTestModule");
+    auto client = studio.client();
+    studio.waitForRefined();
+    const Json failed = body(client->Get("/api/preview"));
+    ASSERT_FALSE(failed["failures"].empty()) << failed.dump();
+    EXPECT_NE(failed["failures"].dump().find("Probe"), std::string::npos) << failed.dump();
+    EXPECT_EQ(client->Get("/api/scene")->status, 200);
+
+    const auto mended = client->Delete("/api/surfaces/Broken/connections?to=Probe&input=Fail");
+    ASSERT_TRUE(mended);
+    EXPECT_EQ(mended->status, 200) << mended->body;
+    studio.waitForRefined();
+    const Json preview = body(client->Get("/api/preview"));
+    EXPECT_EQ(preview["revision"], 1);
+    EXPECT_TRUE(preview["failures"].empty()) << preview.dump();
+    std::ifstream autosave(scratch.folder() / ".broken.qscn.autosave");
+    const std::string kept((std::istreambuf_iterator<char>(autosave)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_NE(kept.find("\"Probe\""), std::string::npos);
+    EXPECT_EQ(kept.find("\"Fail\""), std::string::npos) << kept;
+}
+
 } // namespace quarn::test
