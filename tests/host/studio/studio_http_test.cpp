@@ -462,12 +462,14 @@ TEST_F(StudioHttp, TwoClientsEditOneSceneAndBothHearEveryRevision) {
     std::atomic<bool> listening{true};
     std::thread listener([&] {
         auto events = studio.client(false);
-        events->Get("/api/events?token=" + studio.server().token(),
-                    [&](const char* data, std::size_t size) {
-                        const std::lock_guard lock(heardMutex);
-                        heard.append(data, size);
-                        return listening.load() && heard.find("data: 4\n") == std::string::npos;
-                    });
+        events->Get("/api/events?token=" + studio.server().token(), [&](const char* data,
+                                                                        std::size_t size) {
+            const std::lock_guard lock(heardMutex);
+            heard.append(data, size);
+            // The last revision, and a pass, which may come after it.
+            return listening.load() && (heard.find("data: 4\n") == std::string::npos ||
+                                        heard.find("event: pass\n") == std::string::npos);
+        });
     });
     for (int wait = 0; wait < 200 && !hasHeard("retry:"); ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -496,7 +498,8 @@ TEST_F(StudioHttp, TwoClientsEditOneSceneAndBothHearEveryRevision) {
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     }
     EXPECT_EQ(network["revision"], 4);
-    for (int wait = 0; wait < 100 && !hasHeard("data: 4\n"); ++wait) {
+    for (int wait = 0; wait < 200 && !(hasHeard("data: 4\n") && hasHeard("event: pass\n"));
+         ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     listening = false;
