@@ -64,16 +64,44 @@ bool pngAvailable() {
     return true;
 }
 
-// The simplified libpng interface reports failures through the image record and never jumps
-// over our destructors.
-void writePng(const Raster& raster, const std::string& path, PngValues values) {
+namespace {
+
+// The record that writes the raster's 8-bit RGB pixels.
+png_image rgbImageOf(const Raster& raster) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(raster.width());
     image.height = static_cast<png_uint_32>(raster.height());
     image.format = PNG_FORMAT_RGB;
+    return image;
+}
+
+// The raster as the bytes of a PNG file; a failure is told as one to what of where.
+std::vector<std::uint8_t> encoded(const Raster& raster, const char* what,
+                                  const std::string& where) {
+    png_image image = rgbImageOf(raster);
+    png_alloc_size_t size = 0;
+    if (png_image_write_to_memory(&image, nullptr, &size, 0, raster.pixels().data(), 0, nullptr) ==
+        0) {
+        fail(what, where, image);
+    }
+    std::vector<std::uint8_t> file(size);
+    if (png_image_write_to_memory(&image, file.data(), &size, 0, raster.pixels().data(), 0,
+                                  nullptr) == 0) {
+        fail(what, where, image);
+    }
+    file.resize(size);
+    return file;
+}
+
+} // namespace
+
+// The simplified libpng interface reports failures through the image record and never jumps
+// over our destructors.
+void writePng(const Raster& raster, const std::string& path, PngValues values) {
     if (values == PngValues::Srgb) {
+        png_image image = rgbImageOf(raster);
         io::PendingFile file(path);
         if (png_image_write_to_file(&image, file.temporaryPath().c_str(), 0, raster.pixels().data(),
                                     0, nullptr) == 0) {
@@ -82,17 +110,7 @@ void writePng(const Raster& raster, const std::string& path, PngValues values) {
         file.commit();
         return;
     }
-    png_alloc_size_t size = 0;
-    if (png_image_write_to_memory(&image, nullptr, &size, 0, raster.pixels().data(), 0, nullptr) ==
-        0) {
-        fail("write", path, image);
-    }
-    std::vector<std::uint8_t> file(size);
-    if (png_image_write_to_memory(&image, file.data(), &size, 0, raster.pixels().data(), 0,
-                                  nullptr) == 0) {
-        fail("write", path, image);
-    }
-    file.resize(size);
+    const std::vector<std::uint8_t> file = encoded(raster, "write", path);
     try {
         io::writeWholeFile(path, markedLinear(file));
     } catch (const std::runtime_error&) {
@@ -101,24 +119,7 @@ void writePng(const Raster& raster, const std::string& path, PngValues values) {
 }
 
 std::vector<std::uint8_t> encodePng(const Raster& raster) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(raster.width());
-    image.height = static_cast<png_uint_32>(raster.height());
-    image.format = PNG_FORMAT_RGB;
-    png_alloc_size_t size = 0;
-    if (png_image_write_to_memory(&image, nullptr, &size, 0, raster.pixels().data(), 0, nullptr) ==
-        0) {
-        fail("encode", "in memory", image);
-    }
-    std::vector<std::uint8_t> file(size);
-    if (png_image_write_to_memory(&image, file.data(), &size, 0, raster.pixels().data(), 0,
-                                  nullptr) == 0) {
-        fail("encode", "in memory", image);
-    }
-    file.resize(size);
-    return file;
+    return encoded(raster, "encode", "in memory");
 }
 
 Raster readPng(const std::string& path) {
