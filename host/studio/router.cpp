@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/io/value_text.h"
+
 namespace quarn::host::studio {
 
 namespace {
@@ -23,19 +25,6 @@ std::vector<std::string> split(const std::string& path) {
     return parts;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 } // namespace
 
 bool percentDecode(const std::string& text, std::string& decoded) {
@@ -46,8 +35,8 @@ bool percentDecode(const std::string& text, std::string& decoded) {
             if (index + 2 >= text.size()) {
                 return false;
             }
-            const int high = hexDigit(text[index + 1]);
-            const int low = hexDigit(text[index + 2]);
+            const int high = io::hexDigit(text[index + 1]);
+            const int low = io::hexDigit(text[index + 2]);
             if (high < 0 || low < 0) {
                 return false;
             }
