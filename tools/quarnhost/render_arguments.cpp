@@ -4,7 +4,12 @@
 #include <sstream>
 #include <vector>
 
+#include "host/render/mesh.h"
+#include "host/render/ray_scene.h"
+#include "host/render/surface_network.h"
 #include "host/scene/scene.h"
+#include "host/scene/scene_file.h"
+#include "tools/quarnhost/failure_output.h"
 #include "tools/quarnhost/usage_error.h"
 
 namespace quarn::tool {
@@ -193,6 +198,20 @@ std::string flavourModule(const std::string& flavour) {
     return (base / ".." / "modules" / ("QuarnTools-" + flavour + ".so"))
         .lexically_normal()
         .string();
+}
+
+void sayRenderFailure(const std::runtime_error& error) {
+    if (dynamic_cast<const host::SceneFileError*>(&error) != nullptr) {
+        sayError("quarnhost: cannot read scene %s\n", error.what());
+    } else if (dynamic_cast<const host::SurfaceError*>(&error) != nullptr) {
+        sayError("quarnhost: cannot build a surface: %s\n", error.what());
+    } else if (dynamic_cast<const host::MeshError*>(&error) != nullptr) {
+        sayError("quarnhost: cannot read a mesh: %s\n", error.what());
+    } else if (dynamic_cast<const host::RayTracingError*>(&error) != nullptr) {
+        sayError("quarnhost: cannot trace rays: %s\n", error.what());
+    } else {
+        sayError("quarnhost: %s\n", error.what());
+    }
 }
 
 } // namespace quarn::tool

@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -37,6 +38,10 @@ void addRenderOptions(CLI::App& command, RenderArguments& arguments);
 
 // The flavour's module beside this program: <bin>/../modules/QuarnTools-<flavour>.so.
 std::string flavourModule(const std::string& flavour);
+
+// Says on standard error why a scene could not be read or rendered, as render and studio say
+// it: the scene, a surface, a mesh or the ray tracer, else the error's own text.
+void sayRenderFailure(const std::runtime_error& error);
 
 // The render the arguments ask for, and the pixel to trace when --pixel is given. Throws
 // UsageError naming what does not read or does not go together.

@@ -145,19 +145,11 @@ int runRender(const RenderArguments& arguments, bool demo) {
             printMessages(host, std::cerr);
         }
         return report.stopped ? stop.exitStatus() : 0;
-    } catch (const host::SceneFileError& error) {
-        sayError("quarnhost: cannot read scene %s\n", error.what());
-    } catch (const host::SurfaceError& error) {
-        sayError("quarnhost: cannot build a surface: %s\n", error.what());
-    } catch (const host::MeshError& error) {
-        sayError("quarnhost: cannot read a mesh: %s\n", error.what());
-    } catch (const host::RayTracingError& error) {
-        sayError("quarnhost: cannot trace rays: %s\n", error.what());
     } catch (const std::out_of_range& error) {
         sayError("quarnhost: %s\n", error.what());
         return 2;
     } catch (const std::runtime_error& error) {
-        sayError("quarnhost: %s\n", error.what());
+        sayRenderFailure(error);
     }
     // What the modules said before the render stopped may tell why.
     printMessages(host, std::cerr);

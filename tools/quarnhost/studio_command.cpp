@@ -62,16 +62,8 @@ int runStudio(const StudioArguments& arguments) {
         server.serveUntil(stop.requested());
         std::cout << "quarnhost studio: stopped" << std::endl;
         return 0;
-    } catch (const host::SceneFileError& error) {
-        sayError("quarnhost: cannot read scene %s\n", error.what());
-    } catch (const host::SurfaceError& error) {
-        sayError("quarnhost: cannot build a surface: %s\n", error.what());
-    } catch (const host::MeshError& error) {
-        sayError("quarnhost: cannot read a mesh: %s\n", error.what());
-    } catch (const host::RayTracingError& error) {
-        sayError("quarnhost: cannot trace rays: %s\n", error.what());
     } catch (const std::runtime_error& error) {
-        sayError("quarnhost: %s\n", error.what());
+        sayRenderFailure(error);
     }
     printMessages(host, std::cerr);
     return 1;
