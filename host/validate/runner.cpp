@@ -13,8 +13,8 @@
 
 #include "host/core/loader.h"
 #include "host/run/host.h"
-#include "host/validate/check_child.h"
-#include "host/validate/child_process.h"
+#include "host/validate/child/check_child.h"
+#include "host/validate/child/child_process.h"
 
 namespace quarn::host::validate {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/validate/check.h"
-#include "host/validate/child_process.h"
+#include "host/validate/checks/check.h"
+#include "host/validate/child/child_process.h"
 
 namespace quarn::host::validate {
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <random>
 
-#include "host/validate/check_child.h"
-#include "host/validate/child_process.h"
+#include "host/validate/child/check_child.h"
+#include "host/validate/child/child_process.h"
+#include "host/validate/probes/sanitizer_runtime.h"
 #include "host/validate/runner.h"
-#include "host/validate/sanitizer_runtime.h"
 #include "tools/quarnhost/commands.h"
 #include "tools/quarnhost/failure_output.h"
 #include "tools/quarnhost/validate_report.h"
