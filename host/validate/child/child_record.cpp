@@ -1,8 +1,12 @@
 #include "host/validate/child/child_record.h"
 
+#include <array>
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
+#include <sstream>
+
+#include "host/core/text_values.h"
 
 namespace quarn::host::validate {
 
@@ -38,6 +42,104 @@ std::optional<Verdict> verdictOf(const std::string& word) {
     }
     return std::nullopt;
 }
+
+// A number as the parent reads it back, whatever locale the module set in the child.
+std::string recordNumber(double value) {
+    std::array<char, 64> text{};
+    const auto [end, error] =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::general, 9);
+    return error == std::errc() ? std::string(text.data(), end) : "nan";
+}
+
+// A line's fields after its kind, split at tabs.
+std::vector<std::string> fieldsOf(const std::string& rest, std::size_t count) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    while (fields.size() + 1 < count) {
+        const std::size_t tab = rest.find('\t', start);
+        if (tab == std::string::npos) {
+            break;
+        }
+        fields.push_back(rest.substr(start, tab - start));
+        start = tab + 1;
+    }
+    fields.push_back(rest.substr(start));
+    return fields;
+}
+
+class RecordLines {
+public:
+    explicit RecordLines(RecordRead& read) : m_read(read) {}
+
+    void take(const std::string& text, std::size_t number) {
+        // Only the last line may be the verdict: anything after it was not the check's.
+        m_read.verdict.reset();
+        const auto tab = text.find('\t');
+        if (tab == std::string::npos) {
+            refuse(number, text, "no tab after its kind");
+            return;
+        }
+        const std::string kind = text.substr(0, tab);
+        const std::string rest = text.substr(tab + 1);
+        if (kind == "step") {
+            ++m_read.stepCount;
+            m_read.lastStep = rest;
+        } else if (kind == "finding") {
+            m_read.findings.push_back(rest);
+        } else if (kind == "warning") {
+            m_read.warnings.push_back(rest);
+        } else if (kind == "n/a") {
+            m_read.notApplicable = rest;
+        } else if (kind == "cost") {
+            const auto fields = fieldsOf(rest, 2);
+            double seconds = 0.0;
+            if (fields.size() != 2 || !readWhole(fields[0], seconds)) {
+                refuse(number, text, "a cost is seconds, a tab and what was measured");
+                return;
+            }
+            m_read.costs.push_back({fields[1], seconds});
+        } else if (kind == "figure") {
+            const auto fields = fieldsOf(rest, 3);
+            double value = 0.0;
+            if (fields.size() != 3 || !readWhole(fields[0], value)) {
+                refuse(number, text, "a figure is a number, its unit and what, between tabs");
+                return;
+            }
+            m_read.figures.push_back({fields[2], value, fields[1]});
+        } else if (kind == "server") {
+            const auto fields = fieldsOf(rest, 2);
+            if (fields.size() != 2 || fields[0].empty() || fields[1].empty()) {
+                refuse(number, text, "a server is its class, a tab and its name");
+                return;
+            }
+            m_read.servers.emplace_back(fields[0], fields[1]);
+        } else if (kind == "refusal") {
+            m_read.refusal = rest;
+        } else if (kind == "verdict") {
+            m_read.verdict = verdictOf(rest);
+            if (!m_read.verdict) {
+                refuse(number, text, "a verdict is pass, fail or n/a");
+            }
+        } else {
+            refuse(number, text, "no line of a record is of kind '" + kind + "'");
+        }
+    }
+
+private:
+    void refuse(std::size_t number, const std::string& text, const std::string& why) {
+        constexpr std::size_t shown = 80;
+        std::string quoted = text.substr(0, shown);
+        for (char& c : quoted) {
+            if (c == '\t') {
+                c = ' ';
+            }
+        }
+        m_read.malformed.push_back("line " + std::to_string(number) + " ('" + quoted +
+                                   (text.size() > shown ? "..." : "") + "'): " + why);
+    }
+
+    RecordRead& m_read;
+};
 
 } // namespace
 
@@ -104,15 +206,11 @@ void ChildRecord::notApplicable(const std::string& why) {
 }
 
 void ChildRecord::cost(const std::string& what, double seconds) {
-    char number[32];
-    std::snprintf(number, sizeof number, "%.9g", seconds);
-    line("cost", number + ("\t" + oneLine(what)));
+    line("cost", recordNumber(seconds) + "\t" + oneLine(what));
 }
 
 void ChildRecord::figure(const std::string& what, double value, const std::string& unit) {
-    char number[32];
-    std::snprintf(number, sizeof number, "%.9g", value);
-    line("figure", number + ("\t" + oneLine(unit) + "\t" + oneLine(what)));
+    line("figure", recordNumber(value) + "\t" + oneLine(unit) + "\t" + oneLine(what));
 }
 
 void ChildRecord::server(const std::string& hostClass, const std::string& name) {
@@ -127,52 +225,28 @@ void ChildRecord::verdict(Verdict verdict) {
     line("verdict", verdictWord(verdict));
 }
 
-RecordRead readRecord(const std::string& path) {
+RecordRead readRecordText(const std::string& text) {
     RecordRead read;
-    std::ifstream file(path, std::ios::binary);
-    std::string text;
-    while (std::getline(file, text)) {
-        const auto tab = text.find('\t');
-        if (tab == std::string::npos) {
-            continue; // a line cut by a crash
+    RecordLines lines(read);
+    std::size_t start = 0;
+    std::size_t number = 1;
+    // A last line without its line end was cut by a crash: never the check's.
+    for (std::size_t end = text.find('\n'); end != std::string::npos;
+         start = end + 1, end = text.find('\n', start), ++number) {
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
         }
-        const std::string kind = text.substr(0, tab);
-        const std::string rest = text.substr(tab + 1);
-        // Only the last line may be the verdict: anything after it was not the check's.
-        read.verdict.reset();
-        if (kind == "step") {
-            ++read.stepCount;
-            read.lastStep = rest;
-        } else if (kind == "finding") {
-            read.findings.push_back(rest);
-        } else if (kind == "warning") {
-            read.warnings.push_back(rest);
-        } else if (kind == "n/a") {
-            read.notApplicable = rest;
-        } else if (kind == "cost") {
-            const auto second = rest.find('\t');
-            if (second != std::string::npos) {
-                read.costs.push_back({rest.substr(second + 1), std::strtod(rest.c_str(), nullptr)});
-            }
-        } else if (kind == "figure") {
-            const auto second = rest.find('\t');
-            const auto third = second == std::string::npos ? second : rest.find('\t', second + 1);
-            if (third != std::string::npos) {
-                read.figures.push_back({rest.substr(third + 1), std::strtod(rest.c_str(), nullptr),
-                                        rest.substr(second + 1, third - second - 1)});
-            }
-        } else if (kind == "server") {
-            const auto second = rest.find('\t');
-            if (second != std::string::npos) {
-                read.servers.emplace_back(rest.substr(0, second), rest.substr(second + 1));
-            }
-        } else if (kind == "refusal") {
-            read.refusal = rest;
-        } else if (kind == "verdict") {
-            read.verdict = verdictOf(rest);
-        }
+        lines.take(line, number);
     }
     return read;
+}
+
+RecordRead readRecord(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return readRecordText(text.str());
 }
 
 } // namespace quarn::host::validate

@@ -17,7 +17,12 @@ enum class Verdict { Pass, Fail, NotApplicable };
 // line before it. Without a file (a check run by hand), the lines go to standard error.
 class ChildRecord {
 public:
+    // The record of this process, the one the checks write.
     static ChildRecord& current();
+
+    ChildRecord() = default;
+    ChildRecord(const ChildRecord&) = delete;
+    ChildRecord& operator=(const ChildRecord&) = delete;
 
     // Opens the record the parent named; false when it cannot be written.
     bool open(const std::string& path);
@@ -77,8 +82,14 @@ struct RecordRead {
     std::vector<Figure> figures;
     std::vector<std::pair<std::string, std::string>> servers; // class, name
     std::optional<std::string> refusal;
+    // Whole lines the record does not hold (nothing the child writes), each with its number
+    // and what is wrong. A last line without its line end was cut by the child's end, and is
+    // left out.
+    std::vector<std::string> malformed;
 };
 
 RecordRead readRecord(const std::string& path);
+// The same from the record's text.
+RecordRead readRecordText(const std::string& text);
 
 } // namespace quarn::host::validate

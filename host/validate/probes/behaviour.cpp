@@ -1,6 +1,6 @@
 #include "host/validate/probes/behaviour.h"
 
-#include "host/validate/checks/check.h"
+#include "host/validate/child/check_run.h"
 #include "host/validate/probes/node_probe.h"
 #include "host/validate/probes/subject.h"
 

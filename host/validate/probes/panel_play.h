@@ -10,7 +10,7 @@
 
 #include "host/panels/xpanel_driver.h"
 #include "host/run/host.h"
-#include "host/validate/checks/check.h"
+#include "host/validate/child/check_run.h"
 #include "host/validate/probes/subject.h"
 
 namespace quarn::host::validate {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/io/block_io.h"
-#include "host/validate/checks/check.h"
+#include "host/validate/child/check_run.h"
 #include "host/validate/probes/subject.h"
 
 namespace quarn::host::validate {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/run/host.h"
-#include "host/validate/checks/check.h"
+#include "host/validate/child/check_run.h"
 #include "hostapi/lwhandler.h"
 
 namespace quarn::host::validate {
