@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/validate/probes/random.h"
+#include "host/validate/child/random.h"
 
 namespace quarn::host::validate {
 

@@ -7,7 +7,7 @@
 
 #include "host/nodes/connector_value.h"
 #include "host/nodes/sample.h"
-#include "host/validate/probes/random.h"
+#include "host/validate/child/random.h"
 
 namespace quarn::host::validate {
 

@@ -9,7 +9,7 @@
 
 #include "host/nodes/node_graph.h"
 #include "host/nodes/sample.h"
-#include "host/validate/probes/random.h"
+#include "host/validate/child/random.h"
 
 namespace quarn::host::validate {
 

@@ -28,6 +28,7 @@ OpenPanel::OpenPanel(HostRun& run, const ServerClasses& server, Instance& instan
         host.lwpanels().setUser([](LWPanelDriver& user) { user.close(); });
         m_masterPanel = host.masters().options(*master).xpanel;
         m_panel = m_masterPanel;
+        instance.keepPanel(m_panel);
         return;
     }
     // A node's panel lives as long as the node: the host hides it when the user closes it and
@@ -44,6 +45,7 @@ OpenPanel::OpenPanel(HostRun& run, const ServerClasses& server, Instance& instan
             "the interface answered a panel the host does not have (one it destroyed?)");
     }
     m_panel = record.panel;
+    instance.keepPanel(m_panel);
 }
 
 OpenPanel::~OpenPanel() {

@@ -1,6 +1,5 @@
 #include "host/validate/probes/subject.h"
 
-#include <array>
 #include <cstring>
 
 #include "host/masters/master_service.h"
@@ -25,107 +24,12 @@ HostRun::HostRun(const std::string& modulePath, HostIdentity identity)
 HostRun::~HostRun() = default;
 
 void HostRun::unload() {
-    m_host->masters().endRun();
-    m_host->xpanels().destroyAll();
-    m_host->lwpanels().destroyAll();
-    m_host->nodes().clear();
+    // In the host's order: XPanels, masters, classic panels, nodes, then the module.
     m_host->unloadAll();
     m_module = nullptr;
 }
 
 namespace {
-
-class NodeUnderTest final : public Instance {
-public:
-    NodeUnderTest(Host& host, const LoadedModule& module, const std::string& server)
-        : m_graph(host.nodes()) {
-        try {
-            m_node = &m_graph.create(module, server);
-        } catch (const CreationRefused& refused) {
-            throw CreationFailed(refused.what());
-        }
-    }
-    ~NodeUnderTest() override {
-        if (m_graph.find(m_node) != nullptr) {
-            m_graph.destroy(*m_node);
-        }
-    }
-    LWInstance handle() const override { return m_node->instance(); }
-    const LWInstanceFuncs& funcs() const override { return *m_node->record().inst; }
-    const LWItemFuncs* items() const override {
-        const LWItemFuncs* table = m_node->record().item;
-        return table != nullptr && table->useItems != nullptr ? table : nullptr;
-    }
-    ModuleNode* node() const override { return m_node; }
-
-private:
-    NodeGraph& m_graph;
-    ModuleNode* m_node = nullptr;
-};
-
-class MasterUnderTest final : public Instance {
-public:
-    MasterUnderTest(const LoadedModule& module, const std::string& server) {
-        try {
-            m_master = std::make_unique<MasterInstance>(module, server, nullptr);
-        } catch (const MasterError& error) {
-            throw CreationFailed(error.what());
-        }
-    }
-    LWInstance handle() const override { return m_master->instance(); }
-    const LWInstanceFuncs& funcs() const override { return m_master->instanceFuncs(); }
-    const LWItemFuncs* items() const override {
-        return m_master->itemFuncs().useItems != nullptr ? &m_master->itemFuncs() : nullptr;
-    }
-    MasterInstance* master() const override { return m_master.get(); }
-
-private:
-    std::unique_ptr<MasterInstance> m_master;
-};
-
-// Handler classes the host knows no more of: their local records start with the instance
-// and item tables; the rest stays null, which activations leave alone.
-class GenericUnderTest final : public Instance {
-public:
-    GenericUnderTest(const LoadedModule& module, const std::string& hostClass,
-                     const std::string& server) {
-        struct Record {
-            LWInstanceFuncs* inst;
-            LWItemFuncs* item;
-            std::array<void*, 30> rest;
-        } record{&m_funcs, &m_items, {}};
-        const int result = module.activate(hostClass, server, 1, &record);
-        if (result != LW_ACTIVATE_OK) {
-            throw CreationFailed("the " + hostClass + " activation answered " +
-                                 std::to_string(result));
-        }
-        if (m_funcs.create == nullptr) {
-            throw CreationFailed("the " + hostClass + " activation gave no create function");
-        }
-        LWError error = nullptr;
-        m_instance = m_funcs.create(m_funcs.priv, nullptr, &error);
-        if (m_instance == nullptr) {
-            throw CreationFailed(error != nullptr && error[0] != '\0'
-                                     ? error
-                                     : "refused creation without a message");
-        }
-    }
-    ~GenericUnderTest() override {
-        if (m_funcs.destroy != nullptr) {
-            m_funcs.destroy(m_instance);
-        }
-    }
-    LWInstance handle() const override { return m_instance; }
-    const LWInstanceFuncs& funcs() const override { return m_funcs; }
-    const LWItemFuncs* items() const override {
-        return m_items.useItems != nullptr ? &m_items : nullptr;
-    }
-
-private:
-    LWInstanceFuncs m_funcs{};
-    LWItemFuncs m_items{};
-    LWInstance m_instance = nullptr;
-};
 
 void exerciseNode(CheckRun& check, HostRun& run, ModuleNode& node) {
     connectConstants(run.host().nodes(), node,
@@ -177,13 +81,10 @@ std::unique_ptr<Instance> makeInstance(HostRun& run, const ServerClasses& server
     if (handler.empty()) {
         throw NotApplicable("'" + server.name + "' has no handler class to make instances of");
     }
-    if (handler == LW_NODE_HANDLER_CLASS) {
-        return std::make_unique<NodeUnderTest>(run.host(), run.module(), server.name);
-    }
-    if (handler == LWMASTER_HANDLER_CLASS) {
-        return std::make_unique<MasterUnderTest>(run.module(), server.name);
-    }
-    return std::make_unique<GenericUnderTest>(run.module(), handler, server.name);
+    Host& host = run.host();
+    return std::make_unique<Instance>(
+        InstanceServices{host.nodes(), host.masters(), host.xpanels()}, run.module(), handler,
+        server.name);
 }
 
 std::unique_ptr<Instance> needInstance(HostRun& run, const ServerClasses& server) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/masters/server_instance.h"
 #include "host/run/host.h"
 #include "host/validate/child/check_run.h"
 #include "hostapi/lwhandler.h"
@@ -14,10 +15,7 @@
 namespace quarn::host::validate {
 
 // A server that would not make an instance; what() is its reason.
-class CreationFailed : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using CreationFailed = InstanceRefused;
 
 // One run of the host with the module loaded; the module is shut down and unloaded when the
 // run ends. Only one run lives at a time.
@@ -38,18 +36,11 @@ private:
     const LoadedModule* m_module = nullptr;
 };
 
-// An instance of a server, through whichever handler class it has.
-class Instance {
+// An instance of a server, through whichever handler class it has, made and torn down as the
+// host does (host/masters/server_instance.h): a master is one of its own.
+class Instance : public ServerInstance {
 public:
-    virtual ~Instance() = default;
-    virtual LWInstance handle() const = 0;
-    virtual const LWInstanceFuncs& funcs() const = 0;
-    // Null when the activation left the item table empty.
-    virtual const LWItemFuncs* items() const = 0;
-    // The host's node, for "NodeHandler" servers.
-    virtual class ModuleNode* node() const { return nullptr; }
-    // The master, for "MasterHandler" servers.
-    virtual class MasterInstance* master() const { return nullptr; }
+    using ServerInstance::ServerInstance;
 };
 
 // Whether a refusal came without a text of the server's own.

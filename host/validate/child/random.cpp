@@ -1,4 +1,4 @@
-#include "host/validate/probes/random.h"
+#include "host/validate/child/random.h"
 
 namespace quarn::host::validate {
 
