@@ -1,86 +1,6 @@
 #include "host/sessions/panel_subject.h"
 
-#include <array>
-
-#include "hostapi/lwhandler.h"
-#include "hostapi/lwmaster.h"
-
 namespace quarn::host {
-
-namespace {
-
-// The local records of handler classes start with the instance table; what follows differs
-// by class and stays null here, as the activations leave null tables alone.
-struct GenericHandlerRecord {
-    LWInstanceFuncs* inst;
-    std::array<void*, 15> rest;
-};
-
-class GenericInstance : public PanelInstance {
-public:
-    GenericInstance(const LoadedModule& module, const ServerInfo& handler) {
-        GenericHandlerRecord record{&m_table, {}};
-        const int result = module.activate(handler.hostClass, handler.name, 1, &record);
-        if (result != LW_ACTIVATE_OK || m_table.create == nullptr) {
-            throw PanelError("the " + handler.hostClass + " activation of '" + handler.name +
-                             "' answered " + std::to_string(result));
-        }
-        LWError error = nullptr;
-        m_instance = m_table.create(m_table.priv, nullptr, &error);
-        if (m_instance == nullptr) {
-            throw PanelError("'" + handler.name + "' refused creation: " +
-                             (error != nullptr ? error : "no reason given"));
-        }
-    }
-    ~GenericInstance() override {
-        if (m_table.destroy != nullptr) {
-            m_table.destroy(m_instance);
-        }
-    }
-    LWInstance instance() const override { return m_instance; }
-
-private:
-    LWInstanceFuncs m_table{};
-    LWInstance m_instance = nullptr;
-};
-
-// A node of the host's graph, destroyed with the subject.
-class NodeInstance : public PanelInstance {
-public:
-    NodeInstance(Host& host, const LoadedModule& module, const ServerInfo& handler)
-        : m_graph(host.nodes()) {
-        try {
-            m_node = &m_graph.create(module, handler.name);
-        } catch (const CreationRefused& refused) {
-            throw PanelError("'" + handler.name + "' refused creation: " + refused.what());
-        }
-    }
-    ~NodeInstance() override { m_graph.destroy(*m_node); }
-    LWInstance instance() const override { return m_node->instance(); }
-
-private:
-    NodeGraph& m_graph;
-    ModuleNode* m_node = nullptr;
-};
-
-// A master's panel shows the run's instance, started when first asked for; the subject never
-// destroys it.
-class RunningMaster : public PanelInstance {
-public:
-    RunningMaster(Host& host, const LoadedModule& module, const ServerInfo& handler) {
-        try {
-            m_instance = host.masters().start(module, handler.name).instance();
-        } catch (const MasterError& error) {
-            throw PanelError(error.what());
-        }
-    }
-    LWInstance instance() const override { return m_instance; }
-
-private:
-    LWInstance m_instance = nullptr;
-};
-
-} // namespace
 
 const ServerInfo& PanelSubject::interfaceServer(const LoadedModule& module,
                                                 const std::string& server) {
@@ -103,14 +23,15 @@ PanelSubject::PanelSubject(Host& host, const LoadedModule& module, const std::st
         throw PanelError("module '" + module.path() + "' has no " + handlerClass + " server '" +
                          server + "' to make an instance of");
     }
-    if (handlerClass == LWMASTER_HANDLER_CLASS) {
-        m_instance = std::make_unique<RunningMaster>(host, module, *handler);
-    } else if (handlerClass == "NodeHandler") {
-        m_instance = std::make_unique<NodeInstance>(host, module, *handler);
-    } else {
-        m_instance = std::make_unique<GenericInstance>(module, *handler);
+    try {
+        m_instance = std::make_unique<ServerInstance>(
+            InstanceServices{host.nodes(), host.masters(), host.xpanels()}, module, handlerClass,
+            server, ServerInstance::Master::Run);
+    } catch (const InstanceRefused& refused) {
+        throw PanelError(refused.what());
     }
-    open(module, server, m_instance->instance());
+    open(module, server, m_instance->handle());
+    m_instance->keepPanel(m_panel);
 }
 
 PanelSubject::PanelSubject(Host& host, const LoadedModule& module, const std::string& server,
@@ -135,11 +56,11 @@ void PanelSubject::open(const LoadedModule& module, const std::string& server,
 }
 
 PanelSubject::~PanelSubject() {
-    // The host closes the panel before the instance goes, as when a node is deleted.
-    if (m_panel != nullptr) {
+    // An instance of the subject's own destroys the panel before it goes (the host closes the
+    // panel first, as when a node is deleted); the caller's keeps living without it.
+    if (m_instance == nullptr && m_panel != nullptr) {
         m_host.xpanels().destroy(m_panel);
     }
-    m_instance.reset();
 }
 
 } // namespace quarn::host

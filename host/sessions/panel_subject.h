@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/masters/server_instance.h"
 #include "host/run/host.h"
 #include "hostapi/lwxpanel.h"
 
@@ -24,19 +25,11 @@ public:
     using PanelError::PanelError;
 };
 
-// An instance the host made for a panel; destroying it destroys the instance.
-class PanelInstance {
-public:
-    virtual ~PanelInstance() = default;
-    virtual LWInstance instance() const = 0;
-};
-
 class PanelSubject {
 public:
     // The interface class of the server: the first of its records whose class ends in
-    // "Interface"; its handler class has the same name ending in "Handler". A master's instance
-    // is the run's; a node's is a node of the host's graph; any other class is activated with a
-    // record that starts with the instance table and created with no context.
+    // "Interface"; its handler class has the same name ending in "Handler". The instance is made
+    // as host/masters/server_instance.h makes one; a master's is the run's.
     PanelSubject(Host& host, const LoadedModule& module, const std::string& server);
     // Opens the panel of an instance the caller keeps (a node of the graph); the panel goes
     // with the subject, the instance stays.
@@ -55,7 +48,8 @@ private:
 
     Host& m_host;
     std::string m_interfaceClass;
-    std::unique_ptr<PanelInstance> m_instance;
+    // Null when the caller keeps the instance.
+    std::unique_ptr<ServerInstance> m_instance;
     LWXPanelID m_panel = nullptr;
 };
 

@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "host/run/host.h"
@@ -28,6 +29,9 @@ Verb addEvalCommand(CLI::App& app);
 Verb addDumpCommand(CLI::App& app);
 Verb addMasterCommand(CLI::App& app);
 Verb addValidateCommand(CLI::App& app);
+// A child of quarnhost validate (the words after "validate" hold --child or --child-list): its
+// task run, answering the exit code; nothing for any other command line.
+std::optional<int> runValidateChild(int argc, char** argv);
 Verb addDescribeCommand(CLI::App& app);
 // Native builds only: the renderer needs Embree.
 Verb addRenderCommand(CLI::App& app);

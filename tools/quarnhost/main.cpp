@@ -1,6 +1,7 @@
 // quarnhost: the reference host on the command line.
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ std::string verbNamed(const CLI::App& app) {
 }
 
 int run(CLI::App& app, int argc, char** argv) {
+    // The validator's children speak a command line of their own (host/validate/child).
+    if (const std::optional<int> child = quarn::tool::runValidateChild(argc, argv)) {
+        return *child;
+    }
     app.require_subcommand(1);
     app.set_version_flag("--version", quarn::tool::versionText());
     // Paths begin with '/' on Wine and Unix; they are never options.

@@ -7,10 +7,13 @@
 #include <optional>
 #include <random>
 
-#include "host/validate/check_child.h"
-#include "host/validate/child_process.h"
-#include "host/validate/runner.h"
-#include "host/validate/sanitizer_runtime.h"
+#include "host/validate/child/check_child.h"
+#include "host/validate/child/child_command_line.h"
+#include "host/validate/child/child_process.h"
+#include "host/validate/child_entry.h"
+#include "host/validate/plan.h"
+#include "host/validate/pool.h"
+#include "host/validate/probes/sanitizer_runtime.h"
 #include "tools/quarnhost/commands.h"
 #include "tools/quarnhost/failure_output.h"
 #include "tools/quarnhost/validate_report.h"
@@ -44,44 +47,10 @@ struct ValidateOptions {
     bool json = false;
     bool listChecks = false;
     std::string junit;
-    // The child's side; hidden from the help.
-    bool childList = false;
-    std::string childCheck;
-    std::string childServer;
-    std::string childClasses;
-    std::string childScratch;
     double evaluationBudgetMs = validate::Budgets{}.evaluationSeconds * 1e3;
     double startupBudgetMs = validate::Budgets{}.startupSeconds * 1e3;
     double leakBudgetKiB = validate::Budgets{}.leakBytesPerInstance / 1024.0;
 };
-
-std::vector<std::string> splitList(const std::string& text) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t comma = text.find(',', start);
-        const std::string part =
-            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (!part.empty()) {
-            parts.push_back(part);
-        }
-        if (comma == std::string::npos) {
-            break;
-        }
-        start = comma + 1;
-    }
-    return parts;
-}
-
-int runChild(ValidateOptions& options) {
-    const std::string& module = options.run.modules.front();
-    if (options.childList) {
-        return validate::listServersHere(module, options.childScratch);
-    }
-    validate::ServerClasses server{options.childServer, splitList(options.childClasses)};
-    return validate::runOneHere(module, options.childCheck, server, options.run.seed,
-                                options.run.level, options.run.budgets, options.childScratch);
-}
 
 // The environment in which the children run the modules under their sanitizer's runtime, or
 // the reason they cannot.
@@ -137,9 +106,6 @@ void suggestSanitize(validate::ModulePlan& plan, bool sanitize) {
 }
 
 int runValidate(ValidateOptions& options) {
-    if (!options.childCheck.empty() || options.childList) {
-        return runChild(options);
-    }
     if (options.listChecks) {
         printCheckList(std::cout, options.json);
         return 0;
@@ -249,6 +215,22 @@ int runValidate(ValidateOptions& options) {
 
 } // namespace
 
+std::optional<int> runValidateChild(int argc, char** argv) {
+    if (argc < 2 || std::string(argv[1]) != "validate") {
+        return std::nullopt;
+    }
+    const std::vector<std::string> words(argv + 2, argv + argc);
+    if (!validate::asksForChild(words)) {
+        return std::nullopt;
+    }
+    try {
+        return validate::runChildTask(validate::readChildWords(words));
+    } catch (const validate::ChildWordsError& error) {
+        sayError("quarnhost: validate: %s\n", error.what());
+        return 2;
+    }
+}
+
 Verb addValidateCommand(CLI::App& app) {
     auto options = std::make_shared<ValidateOptions>();
     CLI::App* command =
@@ -303,11 +285,6 @@ Verb addValidateCommand(CLI::App& app) {
         "--json", options->json,
         "Print the results as JSON on standard output (the report goes to standard error)");
     command->add_option("--junit", options->junit, "Write the results as JUnit XML into FILE");
-    // The child's side of the run: one check, or the server table.
-    command->add_flag("--child-list", options->childList)->group("");
-    command->add_option("--child", options->childCheck)->group("");
-    command->add_option("--classes", options->childClasses)->group("");
-    command->add_option("--scratch", options->childScratch)->group("");
     return {command, [options, command] {
                 // Replay lines name the validator as it was invoked, so that they run as printed.
                 if (const CLI::App* program = command->get_parent();
@@ -317,14 +294,6 @@ Verb addValidateCommand(CLI::App& app) {
                 options->run.budgets = {options->evaluationBudgetMs / 1e3,
                                         options->startupBudgetMs / 1e3,
                                         options->leakBudgetKiB * 1024.0};
-                if (!options->childCheck.empty() || options->childList) {
-                    // A child takes its server from the one --server given.
-                    options->childServer =
-                        options->run.servers.empty() ? "" : options->run.servers.front();
-                    if (!options->seedText.empty()) {
-                        options->run.seed = std::stoull(options->seedText);
-                    }
-                }
                 return runValidate(*options);
             }};
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/validate/runner.h"
+#include "host/validate/plan.h"
 
 namespace quarn::tool {
 
