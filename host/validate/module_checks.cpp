@@ -247,6 +247,26 @@ void activateAtEveryVersion(CheckRun& check, HostRun& run, const std::string& ho
                     run.module().activate(hostClass, name, version, bytes);
                 }
             }
+            // A host that wants none of a table hands its pointer null (hostapi/lwnode.h,
+            // lwmaster.h): each in turn.
+            static const char* const tables[] = {"instance", "item", "render"};
+            const int tableCount = hostClass == LW_NODE_HANDLER_CLASS    ? 3
+                                   : hostClass == LWMASTER_HANDLER_CLASS ? 2
+                                                                         : 0;
+            for (int table = 0; table < tableCount; ++table) {
+                check.step(at + " with its " + tables[table] +
+                           " table null (the host wants none of it)");
+                ActivationRecord absent;
+                absent.lay(hostClass, instance);
+                std::memset(absent.bytes.data() + sizeof(void*) * static_cast<std::size_t>(table),
+                            0, sizeof(void*));
+                const int again =
+                    run.module().activate(hostClass, name, version, absent.bytes.data());
+                if (again != LW_ACTIVATE_OK && again != LW_ACTIVATE_FAILED) {
+                    check.fail(at + " with its " + tables[table] + " table null answered " +
+                               std::to_string(again) + ", which is neither 0 nor 4");
+                }
+            }
             if (isInterface) {
                 LWXPanelID panel = nullptr;
                 std::memcpy(&panel, record.bytes.data() + sizeof(void*), sizeof panel);
@@ -420,7 +440,7 @@ std::vector<Check> moduleChecks() {
          always, checkServerTable, true},
         {"module.activation", Family::Module, 2,
          "each class of the server activates at versions 0 to 10, a refusal leaves the host's "
-         "record untouched, "
+         "record untouched, a record whose tables the host wants none of (null) is taken, "
          "and the server lives under every host program",
          always, activateEverywhere},
         {"module.host-versions", Family::Module, 2,

@@ -135,13 +135,21 @@ std::string answerTypeFault(const XPanelDriver& driver, const XPanelControlRecor
     }
 }
 
+std::string shortText(const std::string& text);
+
 // Right after a set, the control's get answers a value of its type, and the answer stays as it
 // was until the host's next call into the module: the host reads it again after calls of its own
 // that paint its stack, where a frame of the module's that has ended lay. The answer is read
 // without a call of the host's in between (a call's own frame would lie where the module's did),
 // and last through memcpy, so that under --sanitize an answer already freed is caught.
-void checkAnswer(CheckRun& check, Random& random, const XPanelDriver& driver,
-                 const XPanelControlRecord& control, const std::string& after) {
+// A choice the control never offered (one past its entries, or below) may be kept as it was
+// given, as a loaded one may: the host never sets one. So only after a value the control offered
+// is a choice outside its entries a finding.
+void checkAnswer(CheckRun& check, const XPanelDriver& driver, const XPanelControlRecord& control,
+                 const ControlValue& value, bool offered) {
+    const auto* text = std::get_if<std::string>(&value);
+    const std::string after = text != nullptr ? shortText(*text) : valueText(value);
+    Random& random = check.random();
     const XPanelRecord& record = driver.panel();
     const ValueLayout layout = control.layout();
     if (record.type != LWXP_PANEL_VIEW || record.get == nullptr || !control.hasData ||
@@ -176,7 +184,9 @@ void checkAnswer(CheckRun& check, Random& random, const XPanelDriver& driver,
     }
     const std::string who = "control '" + control.label + "' ";
     if (const std::string fault = answerTypeFault(driver, control, first); !fault.empty()) {
-        check.fail(who + fault + " right after it was set to " + after);
+        if (offered || layout != ValueLayout::Integer) {
+            check.fail(who + fault + " right after it was set to " + after);
+        }
     }
     const auto paintByte = static_cast<unsigned char>(random.between(0, 255));
     for (const unsigned char paint : {paintByte, static_cast<unsigned char>(~paintByte)}) {
@@ -253,7 +263,7 @@ void longTexts(CheckRun& check, Instance& instance, XPanelDriver& driver) {
             const std::vector<std::string> savedBefore = savedTexts(instance);
             const ControlValue before = driver.shown(control.id);
             driver.set(control.id, text);
-            checkAnswer(check, check.random(), driver, control, shortText(text));
+            checkAnswer(check, driver, control, text, true);
             const ControlValue shown = driver.shown(control.id);
             const auto* shownText = std::get_if<std::string>(&shown);
             if (shownText == nullptr ||
@@ -300,7 +310,7 @@ void playXPanel(CheckRun& check) {
                 }
                 check.step("control '" + control.label + "' set to " + valueText(value));
                 driver.set(control.id, value);
-                checkAnswer(check, check.random(), driver, control, valueText(value));
+                checkAnswer(check, driver, control, value, true);
                 const ControlValue shown = driver.shown(control.id);
                 if (!sameValue(value, shown)) {
                     const std::string what = "control '" + control.label + "' was set to " +
@@ -350,7 +360,7 @@ void playXPanel(CheckRun& check) {
             for (const ControlValue& value : hostileValues(driver, control)) {
                 check.step("control '" + control.label + "' given " + valueText(value));
                 driver.set(control.id, value);
-                checkAnswer(check, check.random(), driver, control, valueText(value));
+                checkAnswer(check, driver, control, value, false);
                 driver.shown(control.id);
                 driver.shownText(control.id);
             }

@@ -105,13 +105,17 @@
  *                                      (nodes.output-alone)
  *   FAULT_REFUSES_LATER_HOST           create refuses every host but version 9.x, later ones too
  *                                      (module.host-versions)
- *   FAULT_TAKES_ANY_CHOICE             the panel's set takes any Mode, none of the pop-up's entries
- *                                      too (panels.xpanel)
+ *   FAULT_TAKES_NAN_AMOUNT             the panel's set takes any amount, NaN too, which its get
+ *                                      then answers (panels.xpanel)
  *   FAULT_ANSWERS_FROM_STACK           the panel's get answers the amount in a local of its own
  *                                      frame, gone once it returns (panels.xpanel)
  *   FAULT_TITLE_SET_UNTERMINATED       the panel's set copies the Title into its buffer of 32 as
  *                                      strncpy does: a longer one is left unterminated
  *                                      (panels.xpanel)
+ *   FAULT_FILLS_ABSENT_TABLE           the node activation fills the render table without checking
+ *                                      that the host handed one (module.activation)
+ *   FAULT_ASSUMES_SETTINGS_FOLDER      the master measures the settings folder's path without
+ *                                      checking that the host knows one (masters.events)
  *   FAULT_LEAVES_SCRATCH_FILE          the master writes its counts file beside the kept one and
  *                                      never renames it (masters.files)
  *
@@ -908,7 +912,12 @@ static int nodeActivate(int version, GlobalFunc* global, void* local, void* serv
         record->inst->save = &nodeSave;
         record->inst->descln = &nodeDescription;
     }
+#ifdef FAULT_FILLS_ABSENT_TABLE
+    /* Every host renders nodes. */
+    {
+#else
     if (record->rend != NULL) {
+#endif
         record->rend->init = &nodeInit;
         record->rend->cleanup = &nodeCleanup;
         record->rend->newTime = &nodeNewTime;
@@ -971,7 +980,12 @@ static int panelSet(void* instance, unsigned int vid, void* value) {
     case AmountControl: {
         double amount = 0.0;
         memcpy(&amount, value, sizeof amount);
+#ifdef FAULT_TAKES_NAN_AMOUNT
+        /* Whatever the user typed. */
+        if (1) {
+#else
         if (isFiniteNumber(amount)) {
+#endif
             node->amount = amount;
 #ifdef FAULT_SET_REALLOCATES_BUFFER
             /* A new ramp for the new amount; the old one goes at once. */
@@ -985,14 +999,9 @@ static int panelSet(void* instance, unsigned int vid, void* value) {
 #ifndef FAULT_DROPS_PANEL_VALUE
         int mode = 0;
         memcpy(&mode, value, sizeof mode);
-#ifdef FAULT_TAKES_ANY_CHOICE
-        /* The pop-up offers only its entries. */
-        node->mode = mode;
-#else
         if (mode >= 0 && mode < ModeCount) {
             node->mode = mode;
         }
-#endif
 #endif
         return LWXP_REFRESH_CONTROL;
     }
@@ -1104,6 +1113,12 @@ static int countsPath(char* path, size_t size, const char* suffix) {
 #ifdef FAULT_WRITES_WHERE_IT_STANDS
     /* Where the program was started is as good a place as any. */
     settings = ".";
+#endif
+#ifdef FAULT_ASSUMES_SETTINGS_FOLDER
+    /* Every host has a settings folder: only the global itself may be missing. */
+    if (folders != NULL && strlen(settings) + 32 > size) {
+        return 0;
+    }
 #endif
     if (settings == NULL) {
         return 0;
