@@ -9,10 +9,12 @@
 #include "host/nodes/node_graph.h"
 #include "host/run/module_tables.h"
 #include "host/scene/illumination.h"
+#include "host/scene/scene.h"
 #include "host/validate/check.h"
 #include "host/validate/node_probe.h"
 #include "host/validate/starting_gate.h"
 #include "host/validate/subject.h"
+#include "hostapi/lwscene.h"
 
 namespace quarn::host::validate {
 
@@ -117,6 +119,25 @@ void evaluateEverything(CheckRun& check) {
                 if (inputs == 0) {
                     break;
                 }
+            }
+            node.cleanup();
+        }
+        // A scene without a camera: its render camera answers null (hostapi/lwscene.h).
+        check.step("every camera of the scene removed");
+        Scene& scene = run.host().scene();
+        while (!scene.items(LWI_CAMERA).empty()) {
+            scene.removeItem(scene.items(LWI_CAMERA).front()->id);
+        }
+        for (const int mode : {LW_RENDER_MODE_PREVIEW, LW_RENDER_MODE_FINAL}) {
+            const std::string under = std::string("a scene without a camera (") +
+                                      (mode == LW_RENDER_MODE_FINAL ? "render" : "preview") +
+                                      " mode)";
+            check.step("init in " + under);
+            if (node.init(mode) == nullptr && node.newTime(1, 1.0 / 30.0) == nullptr) {
+                const auto finite = randomInputs(random, node, ValueKind::Finite);
+                feeds.feed(finite);
+                evaluateAll(check, node, randomSpot(random, 0),
+                            inputsText(node, finite) + ", in " + under);
             }
             node.cleanup();
         }
@@ -448,8 +469,8 @@ std::vector<Check> nodeChecks() {
     return {
         {"nodes.evaluate", Family::Nodes, 1,
          "every output evaluates with inputs unconnected, random, NaN, infinite, denormal and "
-         "huge, in both modes at "
-         "random times: no crash, no hang, and no write past the host's slot",
+         "huge, in both modes at random times, without the host's lighting and in a scene "
+         "without a camera: no crash, no hang, and no write past the host's slot",
          isNode, evaluateEverything},
         {"nodes.threads", Family::Nodes, 2,
          "many render threads evaluating at once get bit for bit what one thread gets for the same "

@@ -15,6 +15,7 @@
 #include "host/panels/lwpanel_driver.h"
 #include "host/scene/illumination.h"
 #include "host/validate/check.h"
+#include "host/validate/event_pages.h"
 #include "host/validate/node_probe.h"
 #include "host/validate/panel_play.h"
 #include "host/validate/saved_layout.h"
@@ -238,10 +239,35 @@ std::string shortText(const std::string& text) {
     return quoted;
 }
 
+// A text set as the host hands it: in read-only pages of its own for the call, inaccessible once
+// it returns, so that a module that writes into it, or reads it later, is caught naming it.
+void setGuarded(HostRun& run, EventPages& pages, XPanelDriver& driver,
+                const XPanelControlRecord& control, const std::string& text,
+                const std::string& what) {
+    const XPanelRecord& record = driver.panel();
+    char* guarded = record.type == LWXP_PANEL_VIEW && record.set != nullptr
+                        ? pages.text(text, "the text handed to the set function of control '" +
+                                               control.label + "'")
+                        : nullptr;
+    if (guarded == nullptr) {
+        driver.set(control.id, text);
+        return;
+    }
+    pages.during(what);
+    const int refresh = record.set(record.instance, control.id, guarded);
+    pages.retire();
+    pages.during("after " + what);
+    if (refresh == LWXP_REFRESH_PANEL) {
+        run.host().xpanels().viewRefresh(driver.id());
+    }
+    driver.notify(control.id, control.id, LWXP_EVENT_VALUE);
+}
+
 // Text controls given texts of real letters just past the sizes a module's buffers are likely to
 // have: what the panel shows then, and every text the instance saves that it did not save
 // before, is the text, a part of it, or what it had.
-void longTexts(CheckRun& check, Instance& instance, XPanelDriver& driver) {
+void longTexts(CheckRun& check, HostRun& run, EventPages& pages, Instance& instance,
+               XPanelDriver& driver) {
     static const std::size_t lengths[] = {31, 32, 33, 47, 48, 49, 63, 64, 65, 255, 256, 257, 4096};
     for (const XPanelControlRecord& control : driver.panel().controls) {
         if (control.click != nullptr || control.layout() != ValueLayout::Text) {
@@ -262,7 +288,7 @@ void longTexts(CheckRun& check, Instance& instance, XPanelDriver& driver) {
             check.step(what);
             const std::vector<std::string> savedBefore = savedTexts(instance);
             const ControlValue before = driver.shown(control.id);
-            driver.set(control.id, text);
+            setGuarded(run, pages, driver, control, text, what);
             checkAnswer(check, driver, control, text, true);
             const ControlValue shown = driver.shown(control.id);
             const auto* shownText = std::get_if<std::string>(&shown);
@@ -284,6 +310,8 @@ void longTexts(CheckRun& check, Instance& instance, XPanelDriver& driver) {
 }
 
 void playXPanel(CheckRun& check) {
+    // Declared first, so that the texts handed in stay reserved until the module is gone.
+    EventPages pages(64);
     HostRun run(check.modulePath());
     auto instance = needInstance(run, check.server());
     auto open = std::make_unique<OpenPanel>(run, check.server(), *instance);
@@ -325,7 +353,7 @@ void playXPanel(CheckRun& check) {
                 }
             }
         }
-        longTexts(check, *instance, driver);
+        longTexts(check, run, pages, *instance, driver);
         check.step("every control drawn");
         for (const XPanelControlRecord& control : driver.panel().controls) {
             if (control.draw != nullptr) {

@@ -116,8 +116,11 @@
  *                                      that the host handed one (module.activation)
  *   FAULT_ASSUMES_SETTINGS_FOLDER      the master measures the settings folder's path without
  *                                      checking that the host knows one (masters.events)
- *   FAULT_LEAVES_SCRATCH_FILE          the master writes its counts file beside the kept one and
- *                                      never renames it (masters.files)
+ *   FAULT_TITLE_CUT_IN_PLACE           the panel's set cuts a long Title in the host's own text
+ *                                      (panels.xpanel)
+ *   FAULT_NAMES_MISSING_CAMERA         the colour output asks the name of the scene's render
+ * camera, which a scene without one answers null (nodes.evaluate) FAULT_LEAVES_SCRATCH_FILE the
+ * master writes its counts file beside the kept one and never renames it (masters.files)
  *
  * Not a fault: UNDECLARED_RANGE leaves out the range hint of the Passes control, which takes only
  * 2 or 3: a warning of panels.xpanel, a failure under --strict.
@@ -802,6 +805,17 @@ static void nodeEvaluate(LWInstance instance, LWNodalAccess* access, NodeOutputI
             }
         }
 #endif
+#ifdef FAULT_NAMES_MISSING_CAMERA
+        if (node->global != NULL && access != NULL) {
+            /* Dimmer through a camera named "Close-up": every scene has a camera. */
+            const LWSceneInfo* scene = node->global(LWSCENEINFO_GLOBAL, LW_USE_TRANSIENT);
+            const LWItemInfo* items = node->global(LWITEMINFO_GLOBAL, LW_USE_TRANSIENT);
+            if (scene != NULL && items != NULL &&
+                strcmp(items->name(scene->renderCamera(access->time)), "Close-up") == 0) {
+                colour[0] *= 0.5;
+            }
+        }
+#endif
 #ifdef FAULT_EXITS_ON_NAN_INPUT
         if (colour[0] != colour[0]) {
             exit(0);
@@ -1014,6 +1028,12 @@ static int panelSet(void* instance, unsigned int vid, void* value) {
         return LWXP_REFRESH_CONTROL;
     }
     case TitleControl:
+#ifdef FAULT_TITLE_CUT_IN_PLACE
+        /* Cut to what the title holds where the text lies: it is a copy for this call anyway. */
+        if (strlen(value) >= sizeof node->title) {
+            ((char*)value)[sizeof node->title - 1] = '\0';
+        }
+#endif
         setTitleFromPanel(node, value);
         return LWXP_REFRESH_CONTROL;
     default:
