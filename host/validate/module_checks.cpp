@@ -401,9 +401,8 @@ void liveUnderLaterVersions(CheckRun& check) {
             } catch (const CreationFailed& refusal) {
                 if (!oldest.empty()) {
                     check.fail("lives under host " + oldest +
-                               " but refuses creation under the "
-                               "later " +
-                               under + ": " + refusal.what());
+                               " but refuses creation under the later " + under + ": " +
+                               refusal.what());
                     break;
                 }
                 // Older than the server needs: refusing is its right, if it says why.

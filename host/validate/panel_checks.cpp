@@ -188,6 +188,9 @@ void checkAnswer(CheckRun& check, const XPanelDriver& driver, const XPanelContro
         if (offered || layout != ValueLayout::Integer) {
             check.fail(who + fault + " right after it was set to " + after);
         }
+        if (size > most) {
+            return; // no end to read up to
+        }
     }
     const auto paintByte = static_cast<unsigned char>(random.between(0, 255));
     for (const unsigned char paint : {paintByte, static_cast<unsigned char>(~paintByte)}) {
