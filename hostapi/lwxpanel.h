@@ -63,7 +63,8 @@ enum {
     LWXP_REFRESH_PANEL = 2    /* the whole panel */
 };
 
-/* Callbacks a plug-in hands to the host. */
+/* Callbacks a plug-in hands to the host. What get answers stays valid until the host's next call
+ * into the module: the host reads it before then, so it may be shared by every instance. */
 typedef void* LWXpGetFunc(void* instance, unsigned int vid);
 typedef int LWXpSetFunc(void* instance, unsigned int vid, void* value);
 typedef void LWXpChangeNotifyFunc(LWXPanelID panel, unsigned int cid, unsigned int vid, int event);

@@ -134,16 +134,21 @@ int bareActivate(const BareServer* server, int version, GlobalFunc* global, void
     }
     bareGlobal = global;
     LWNodeHandler1* record = local;
-    record->inst->priv = (void*)server;
-    record->inst->create = &create;
-    record->inst->destroy = &destroy;
-    record->inst->copy = &copy;
-    record->inst->load = &load;
-    record->inst->save = &save;
-    record->inst->descln = &describe;
-    record->rend->init = &init;
-    record->rend->cleanup = &cleanup;
-    record->rend->newTime = &newTime;
+    /* A null table: the host wants none of it. */
+    if (record->inst != NULL) {
+        record->inst->priv = (void*)server;
+        record->inst->create = &create;
+        record->inst->destroy = &destroy;
+        record->inst->copy = &copy;
+        record->inst->load = &load;
+        record->inst->save = &save;
+        record->inst->descln = &describe;
+    }
+    if (record->rend != NULL) {
+        record->rend->init = &init;
+        record->rend->cleanup = &cleanup;
+        record->rend->newTime = &newTime;
+    }
     record->evaluate = server->evaluate;
     record->customPreview = NULL;
     if (version >= 2) {

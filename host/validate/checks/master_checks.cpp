@@ -12,6 +12,7 @@
 #include "host/validate/probes/lane_watch.h"
 #include "host/validate/probes/subject.h"
 #include "hostapi/lwmaster.h"
+#include "hostapi/lwscene.h"
 
 namespace quarn::host::validate {
 
@@ -112,7 +113,37 @@ void deliverEvents(CheckRun& check, MasterInstance& master, int count, EventData
     }
 }
 
+// "Directory Info" of a host that knows no kind of folder: null for every one (hostapi/lwscene.h).
+const char* noDirectory(const char*) {
+    return nullptr;
+}
+
+// A life under a host whose directory look-up answers null for every kind: events as a host
+// sends them, and the master's destruction, where a master writes what it keeps.
+void eventsWithoutFolders(CheckRun& check) {
+    HostRun run(check.modulePath());
+    LWDirInfoFunc* const lookup = &noDirectory;
+    run.host().globals().offer(LWDIRINFO_GLOBAL,
+                               [lookup] { return reinterpret_cast<void*>(lookup); });
+    check.step("a life under a host whose \"Directory Info\" answers null for every kind");
+    std::unique_ptr<Instance> instance;
+    try {
+        instance = makeInstance(run, check.server());
+    } catch (const CreationFailed& refusal) {
+        if (refusedSilently(refusal)) {
+            check.fail("without the host's folders, creation was refused without a message");
+        }
+        return;
+    }
+    exercise(check, run, *instance);
+    deliverEvents(check, *instance->master(), check.scaled(20, 200), EventData::AsHostSends);
+    check.step("the master destroyed, without the host's folders");
+    instance.reset();
+    run.unload();
+}
+
 void events(CheckRun& check) {
+    eventsWithoutFolders(check);
     HostRun run(check.modulePath());
     auto instance = needInstance(run, check.server());
     MasterInstance& master = *instance->master();
@@ -290,7 +321,8 @@ void keptFiles(CheckRun& check) {
 std::vector<Check> masterChecks() {
     return {
         {"masters.events", Family::Masters, 1,
-         "random event codes with random and null data, and a flood of commands, are taken",
+         "random event codes with random and null data, and a flood of commands, are taken; a "
+         "host whose directory look-up answers null for every kind is lived under",
          isMaster, events},
         {"masters.event-data", Family::Masters, 1,
          "the data of an event (a command's text, a scene's file name) is read only while its "

@@ -247,6 +247,26 @@ void activateAtEveryVersion(CheckRun& check, HostRun& run, const std::string& ho
                     run.module().activate(hostClass, name, version, bytes);
                 }
             }
+            // A host that wants none of a table hands its pointer null (hostapi/lwnode.h,
+            // lwmaster.h): each in turn.
+            static const char* const tables[] = {"instance", "item", "render"};
+            const int tableCount = hostClass == LW_NODE_HANDLER_CLASS    ? 3
+                                   : hostClass == LWMASTER_HANDLER_CLASS ? 2
+                                                                         : 0;
+            for (int table = 0; table < tableCount; ++table) {
+                check.step(at + " with its " + tables[table] +
+                           " table null (the host wants none of it)");
+                ActivationRecord absent;
+                absent.lay(hostClass, instance);
+                std::memset(absent.bytes.data() + sizeof(void*) * static_cast<std::size_t>(table),
+                            0, sizeof(void*));
+                const int again =
+                    run.module().activate(hostClass, name, version, absent.bytes.data());
+                if (again != LW_ACTIVATE_OK && again != LW_ACTIVATE_FAILED) {
+                    check.fail(at + " with its " + tables[table] + " table null answered " +
+                               std::to_string(again) + ", which is neither 0 nor 4");
+                }
+            }
             if (isInterface) {
                 LWXPanelID panel = nullptr;
                 std::memcpy(&panel, record.bytes.data() + sizeof(void*), sizeof panel);
@@ -318,6 +338,89 @@ void activateEverywhere(CheckRun& check) {
     }
 }
 
+// A host identity as findings name it: "version 10.0 (Layout)".
+std::string identityName(const HostIdentity& identity) {
+    static const char* const programs[] = {"Layout", "the modeller", "a render node"};
+    const auto program = static_cast<std::uint32_t>(identity.program);
+    return "version " + std::to_string(identity.major) + "." + std::to_string(identity.minor) +
+           " (" +
+           (program < 3 ? std::string(programs[program])
+                        : "host program " + std::to_string(program)) +
+           ")";
+}
+
+// The host versions tried, oldest first: every version at level 10; below, each major version at
+// its first and last minor, the default host's, and random ones.
+std::vector<std::pair<unsigned, unsigned>> versionsToTry(CheckRun& check) {
+    std::set<std::pair<unsigned, unsigned>> versions;
+    const HostIdentity standard;
+    versions.insert({standard.major, standard.minor});
+    for (unsigned major = 0; major < 16; ++major) {
+        versions.insert({major, 0});
+        versions.insert({major, 15});
+    }
+    const int extra = check.level() >= 10 ? 0 : check.scaled(4, 64);
+    for (int i = 0; i < extra; ++i) {
+        versions.insert({static_cast<unsigned>(check.random().between(0, 15)),
+                         static_cast<unsigned>(check.random().between(0, 15))});
+    }
+    if (check.level() >= 10) {
+        for (unsigned major = 0; major < 16; ++major) {
+            for (unsigned minor = 0; minor < 16; ++minor) {
+                versions.insert({major, minor});
+            }
+        }
+    }
+    return {versions.begin(), versions.end()};
+}
+
+// From the oldest host version the server lives under, it lives under every later one, in each
+// host program tried: a host newer than the one a module was written for is still its host.
+void liveUnderLaterVersions(CheckRun& check) {
+    if (check.server().handlerClass().empty()) {
+        throw NotApplicable("the server makes no instances");
+    }
+    std::vector<Program> programs = {Program::Layout, Program::Modeller, Program::RenderNode};
+    if (check.level() < 5) {
+        programs.resize(1);
+    }
+    const auto versions = versionsToTry(check);
+    for (const Program program : programs) {
+        std::string oldest;
+        for (const auto& [major, minor] : versions) {
+            HostIdentity identity;
+            identity.major = major;
+            identity.minor = minor;
+            identity.program = program;
+            const std::string under = identityName(identity);
+            check.step("a life under host " + under);
+            HostRun run(check.modulePath(), identity);
+            std::unique_ptr<Instance> instance;
+            try {
+                instance = makeInstance(run, check.server());
+            } catch (const CreationFailed& refusal) {
+                if (!oldest.empty()) {
+                    check.fail("lives under host " + oldest +
+                               " but refuses creation under the later " + under + ": " +
+                               refusal.what());
+                    break;
+                }
+                // Older than the server needs: refusing is its right, if it says why.
+                if (refusedSilently(refusal)) {
+                    check.fail("under host " + under + " creation was refused without a message");
+                }
+                continue;
+            }
+            if (oldest.empty()) {
+                oldest = under;
+            }
+            exercise(check, run, *instance);
+            instance.reset();
+            run.unload();
+        }
+    }
+}
+
 bool always(const ServerClasses&) {
     return true;
 }
@@ -336,9 +439,13 @@ std::vector<Check> moduleChecks() {
          always, checkServerTable, true},
         {"module.activation", Family::Module, 2,
          "each class of the server activates at versions 0 to 10, a refusal leaves the host's "
-         "record untouched, "
+         "record untouched, a record whose tables the host wants none of (null) is taken, "
          "and the server lives under every host program",
          always, activateEverywhere},
+        {"module.host-versions", Family::Module, 2,
+         "from the oldest host version the server lives under, it lives under every later one the "
+         "host identity can report (0.0 to 15.15)",
+         always, liveUnderLaterVersions},
     };
 }
 

@@ -1,6 +1,7 @@
 // Nodes in renders: every output evaluated with inputs unconnected, random and hostile, in
 // both render modes at random times; the same results from many threads as from one; and the
 // render calls in every order a host may use.
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -8,10 +9,12 @@
 #include "host/nodes/node_graph.h"
 #include "host/run/module_tables.h"
 #include "host/scene/illumination.h"
+#include "host/scene/scene.h"
 #include "host/validate/checks/check.h"
 #include "host/validate/probes/node_probe.h"
 #include "host/validate/probes/starting_gate.h"
 #include "host/validate/probes/subject.h"
+#include "hostapi/lwscene.h"
 
 namespace quarn::host::validate {
 
@@ -119,9 +122,116 @@ void evaluateEverything(CheckRun& check) {
             }
             node.cleanup();
         }
+        // A scene without a camera: its render camera answers null (hostapi/lwscene.h).
+        check.step("every camera of the scene removed");
+        Scene& scene = run.host().scene();
+        while (!scene.items(LWI_CAMERA).empty()) {
+            scene.removeItem(scene.items(LWI_CAMERA).front()->id);
+        }
+        for (const int mode : {LW_RENDER_MODE_PREVIEW, LW_RENDER_MODE_FINAL}) {
+            const std::string under = std::string("a scene without a camera (") +
+                                      (mode == LW_RENDER_MODE_FINAL ? "render" : "preview") +
+                                      " mode)";
+            check.step("init in " + under);
+            if (node.init(mode) == nullptr && node.newTime(1, 1.0 / 30.0) == nullptr) {
+                const auto finite = randomInputs(random, node, ValueKind::Finite);
+                feeds.feed(finite);
+                evaluateAll(check, node, randomSpot(random, 0),
+                            inputsText(node, finite) + ", in " + under);
+            }
+            node.cleanup();
+        }
     }
     instance.reset();
     run.unload();
+}
+
+// With inputs left unconnected (the host then leaves the module's value alone), threads get
+// what one thread gets, each evaluation on a stack painted with a byte of its own: a value read
+// through an unconnected input that the node never set differs from one evaluation to the next.
+// A random part of the inputs first, then every one.
+void unconnectedUnderThreads(CheckRun& check, ModuleNode& node, NodeGraph& graph,
+                             const std::vector<std::vector<Spot>>& spots, int spotsEach) {
+    Random& random = check.random();
+    const auto threads = spots.size();
+    std::vector<NodeInput*> inputs;
+    for (const auto& input : node.inputs()) {
+        inputs.push_back(input.get());
+    }
+    for (int phase = 0; phase < 2; ++phase) {
+        std::string names;
+        for (NodeInput* input : inputs) {
+            if (input->connected() && (phase == 1 || random.chance(0.5))) {
+                graph.disconnect(*input);
+                names += (names.empty() ? "'" : ", '") + input->name() + "'";
+            }
+        }
+        if (names.empty()) {
+            continue;
+        }
+        const std::string under = "input(s) " + names + " unconnected";
+        const auto reference = static_cast<unsigned char>(random.between(0, 255));
+        auto oneThread = [&](std::size_t t) {
+            std::vector<std::vector<std::uint64_t>> all;
+            for (int s = 0; s < spotsEach; ++s) {
+                Spot spot = spots[t][static_cast<std::size_t>(s)];
+                SampleContext context;
+                LWNodalAccess access = accessFor(spot, context);
+                for (const auto& output : node.outputs()) {
+                    paintStack(reference);
+                    all.push_back(probe(node, *output, access).bits());
+                }
+            }
+            return all;
+        };
+        check.step("the reference with " + under + ", one thread, twice");
+        std::vector<std::vector<std::vector<std::uint64_t>>> expected;
+        bool steady = true;
+        for (std::size_t t = 0; t < threads; ++t) {
+            expected.push_back(oneThread(t));
+            steady = steady && oneThread(t) == expected.back();
+        }
+        if (!steady) {
+            check.step("one thread alone differs from itself with " + under +
+                       " (see nodes.determinism): not judged");
+            continue;
+        }
+        check.step(std::to_string(threads) + " threads at once with " + under +
+                   ", each evaluation on a stack painted anew");
+        std::atomic<int> mismatches{0};
+        std::vector<std::thread> workers;
+        StartingGate start(static_cast<int>(threads));
+        for (std::size_t t = 0; t < threads; ++t) {
+            workers.emplace_back([&, t] {
+                start.arriveAndWait();
+                std::size_t at = 0;
+                for (int s = 0; s < spotsEach; ++s) {
+                    Spot spot = spots[t][static_cast<std::size_t>(s)];
+                    SampleContext context;
+                    LWNodalAccess access = accessFor(spot, context);
+                    for (const auto& output : node.outputs()) {
+                        // Never the reference's byte.
+                        const auto other = static_cast<unsigned char>(
+                            1 + (t * 37 + static_cast<std::size_t>(s) * 11 + at) % 255);
+                        paintStack(static_cast<unsigned char>(reference ^ other));
+                        if (probe(node, *output, access).bits() != expected[t][at]) {
+                            ++mismatches;
+                        }
+                        ++at;
+                    }
+                }
+            });
+        }
+        for (std::thread& worker : workers) {
+            worker.join();
+        }
+        if (mismatches > 0) {
+            check.fail(std::to_string(mismatches.load()) + " result(s) from " +
+                       std::to_string(threads) + " threads at once with " + under +
+                       ", each on a stack painted anew, differ from one thread's: a value read "
+                       "through an unconnected input that the node never set?");
+        }
+    }
 }
 
 void threadsAgree(CheckRun& check) {
@@ -275,7 +385,6 @@ void threadsAgree(CheckRun& check) {
     for (std::thread& worker : workers) {
         worker.join();
     }
-    node.cleanup();
     if (mismatches > 0) {
         check.fail(std::to_string(mismatches.load()) + " result(s) from " +
                    std::to_string(threads) +
@@ -283,6 +392,8 @@ void threadsAgree(CheckRun& check) {
                    std::to_string(firstThread.load()) + ", spot " +
                    std::to_string(firstSpot.load()) + ")");
     }
+    unconnectedUnderThreads(check, node, graph, spots, std::max(1, spotsPerThread / 4));
+    node.cleanup();
     instance.reset();
     run.unload();
 }
@@ -358,12 +469,13 @@ std::vector<Check> nodeChecks() {
     return {
         {"nodes.evaluate", Family::Nodes, 1,
          "every output evaluates with inputs unconnected, random, NaN, infinite, denormal and "
-         "huge, in both modes at "
-         "random times: no crash, no hang, and no write past the host's slot",
+         "huge, in both modes at random times, without the host's lighting and in a scene "
+         "without a camera: no crash, no hang, and no write past the host's slot",
          isNode, evaluateEverything},
         {"nodes.threads", Family::Nodes, 2,
          "many render threads evaluating at once get bit for bit what one thread gets for the same "
-         "spots",
+         "spots, with inputs connected and with some or all left unconnected on stacks painted "
+         "anew",
          isNode, threadsAgree},
         {"nodes.render-calls", Family::Nodes, 2,
          "init, new time, evaluation and cleanup in every order a host may use them are taken",

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -14,8 +15,10 @@
 #include "host/panels/lwpanel_driver.h"
 #include "host/scene/illumination.h"
 #include "host/validate/checks/check.h"
+#include "host/validate/probes/event_pages.h"
 #include "host/validate/probes/node_probe.h"
 #include "host/validate/probes/panel_play.h"
+#include "host/validate/probes/saved_layout.h"
 #include "host/validate/probes/starting_gate.h"
 #include "host/validate/probes/subject.h"
 #include "host/validate/probes/watched_io.h"
@@ -93,7 +96,225 @@ void reportPanelFaults(CheckRun& check, HostRun& run) {
     }
 }
 
+// A byte of an answer the module may change behind the host's back.
+using AnswerByte = volatile unsigned char;
+
+// What is wrong with a get's answer for a value of the control's type: a number that is NaN, a
+// choice outside the list's entries, a text not closed within 64 KiB. Empty when none.
+std::string answerTypeFault(const XPanelDriver& driver, const XPanelControlRecord& control,
+                            const void* answer) {
+    switch (control.layout()) {
+    case ValueLayout::Integer: {
+        int value = 0;
+        std::memcpy(&value, answer, sizeof value);
+        const std::size_t count = driver.entries(control.id).size();
+        if (count > 0 && (value < 0 || static_cast<std::size_t>(value) >= count)) {
+            return "answered " + std::to_string(value) + ", not one of its " +
+                   std::to_string(count) + " entries";
+        }
+        return {};
+    }
+    case ValueLayout::Number:
+    case ValueLayout::Triple: {
+        double numbers[3] = {};
+        const std::size_t count = control.layout() == ValueLayout::Number ? 1 : 3;
+        std::memcpy(numbers, answer, count * sizeof(double));
+        for (std::size_t i = 0; i < count; ++i) {
+            if (std::isnan(numbers[i])) {
+                return "answered NaN, not a number";
+            }
+        }
+        return {};
+    }
+    case ValueLayout::Text:
+        if (std::memchr(answer, 0, 65536) == nullptr) {
+            return "answered a text not closed within 64 KiB";
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+std::string shortText(const std::string& text);
+
+// Right after a set, the control's get answers a value of its type, and the answer stays as it
+// was until the host's next call into the module: the host reads it again after calls of its own
+// that paint its stack, where a frame of the module's that has ended lay. The answer is read
+// without a call of the host's in between (a call's own frame would lie where the module's did),
+// and last through memcpy, so that under --sanitize an answer already freed is caught.
+// A choice the control never offered (one past its entries, or below) may be kept as it was
+// given, as a loaded one may: the host never sets one. So only after a value the control offered
+// is a choice outside its entries a finding.
+void checkAnswer(CheckRun& check, const XPanelDriver& driver, const XPanelControlRecord& control,
+                 const ControlValue& value, bool offered) {
+    const auto* text = std::get_if<std::string>(&value);
+    const std::string after = text != nullptr ? shortText(*text) : valueText(value);
+    Random& random = check.random();
+    const XPanelRecord& record = driver.panel();
+    const ValueLayout layout = control.layout();
+    if (record.type != LWXP_PANEL_VIEW || record.get == nullptr || !control.hasData ||
+        layout == ValueLayout::None || layout == ValueLayout::Parameter) {
+        return;
+    }
+    constexpr std::size_t most = 65536;
+    std::vector<unsigned char> firstBytes(most + 1);
+    std::vector<unsigned char> againBytes(most + 1);
+    unsigned char* const first = firstBytes.data();
+    unsigned char* const again = againBytes.data();
+    const std::size_t fixed = layout == ValueLayout::Integer  ? sizeof(int)
+                              : layout == ValueLayout::Number ? sizeof(double)
+                              : layout == ValueLayout::Triple ? 3 * sizeof(double)
+                                                              : 0;
+    const AnswerByte* answer =
+        static_cast<const AnswerByte*>(record.get(record.instance, control.id));
+    if (answer == nullptr) {
+        return;
+    }
+    std::size_t size = 0;
+    if (fixed > 0) {
+        for (; size < fixed; ++size) {
+            first[size] = answer[size];
+        }
+    } else {
+        // A text, its terminator included.
+        while (size < most && (first[size] = answer[size]) != 0) {
+            ++size;
+        }
+        ++size;
+    }
+    const std::string who = "control '" + control.label + "' ";
+    if (const std::string fault = answerTypeFault(driver, control, first); !fault.empty()) {
+        if (offered || layout != ValueLayout::Integer) {
+            check.fail(who + fault + " right after it was set to " + after);
+        }
+        if (size > most) {
+            return; // no end to read up to
+        }
+    }
+    const auto paintByte = static_cast<unsigned char>(random.between(0, 255));
+    for (const unsigned char paint : {paintByte, static_cast<unsigned char>(~paintByte)}) {
+        paintStack(paint);
+        bool same = true;
+        for (std::size_t i = 0; i < size; ++i) {
+            same = same && answer[i] == first[i];
+        }
+        std::memcpy(again, const_cast<const unsigned char*>(answer), size);
+        if (!same || std::memcmp(again, first, size) != 0) {
+            check.fail(who + "changed what its get answered (right after it was set to " + after +
+                       ") before the host's next call into the module, when the host painted "
+                       "its own stack: an answer in a frame of the module's that had ended?");
+            return;
+        }
+    }
+}
+
+// The texts an instance saves in the object form.
+std::vector<std::string> savedTexts(Instance& instance) {
+    std::vector<std::string> texts;
+    if (instance.funcs().save == nullptr) {
+        return texts;
+    }
+    const SavedLayout layout =
+        SavedLayout::record(instance.funcs(), instance.handle(), io::Form::Object);
+    for (const SavedEvent& event : layout.events()) {
+        if (event.type == SavedEvent::Type::Write && event.field.kind == FieldKind::Str) {
+            texts.push_back(event.field.text);
+        }
+    }
+    return texts;
+}
+
+// A text as a finding quotes it: its first 40 bytes, bytes outside printable ASCII as \\xNN.
+std::string shortText(const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text.substr(0, 40)) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 0x20 || code > 0x7E) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", code);
+            quoted += escaped;
+        } else {
+            quoted += c;
+        }
+    }
+    quoted += text.size() > 40 ? "...\" (" + std::to_string(text.size()) + " bytes)" : "\"";
+    return quoted;
+}
+
+// A text set as the host hands it: in read-only pages of its own for the call, inaccessible once
+// it returns, so that a module that writes into it, or reads it later, is caught naming it.
+void setGuarded(HostRun& run, EventPages& pages, XPanelDriver& driver,
+                const XPanelControlRecord& control, const std::string& text,
+                const std::string& what) {
+    const XPanelRecord& record = driver.panel();
+    char* guarded = record.type == LWXP_PANEL_VIEW && record.set != nullptr
+                        ? pages.text(text, "the text handed to the set function of control '" +
+                                               control.label + "'")
+                        : nullptr;
+    if (guarded == nullptr) {
+        driver.set(control.id, text);
+        return;
+    }
+    pages.during(what);
+    const int refresh = record.set(record.instance, control.id, guarded);
+    pages.retire();
+    pages.during("after " + what);
+    if (refresh == LWXP_REFRESH_PANEL) {
+        run.host().xpanels().viewRefresh(driver.id());
+    }
+    driver.notify(control.id, control.id, LWXP_EVENT_VALUE);
+}
+
+// Text controls given texts of real letters just past the sizes a module's buffers are likely to
+// have: what the panel shows then, and every text the instance saves that it did not save
+// before, is the text, a part of it, or what it had.
+void longTexts(CheckRun& check, HostRun& run, EventPages& pages, Instance& instance,
+               XPanelDriver& driver) {
+    static const std::size_t lengths[] = {31, 32, 33, 47, 48, 49, 63, 64, 65, 255, 256, 257, 4096};
+    for (const XPanelControlRecord& control : driver.panel().controls) {
+        if (control.click != nullptr || control.layout() != ValueLayout::Text) {
+            continue;
+        }
+        const ControlValue original = driver.shown(control.id);
+        const auto* had = std::get_if<std::string>(&original);
+        if (had == nullptr) {
+            continue;
+        }
+        for (const std::size_t length : lengths) {
+            std::string text;
+            for (std::size_t i = 0; i < length; ++i) {
+                text += static_cast<char>(check.random().between('a', 'z'));
+            }
+            const std::string what = "control '" + control.label + "' set to a text of " +
+                                     std::to_string(length) + " letters";
+            check.step(what);
+            const std::vector<std::string> savedBefore = savedTexts(instance);
+            const ControlValue before = driver.shown(control.id);
+            setGuarded(run, pages, driver, control, text, what);
+            checkAnswer(check, driver, control, text, true);
+            const ControlValue shown = driver.shown(control.id);
+            const auto* shownText = std::get_if<std::string>(&shown);
+            if (shownText == nullptr ||
+                (shown != before && text.find(*shownText) == std::string::npos)) {
+                check.fail(what + " shows " + (shownText ? shortText(*shownText) : "no text") +
+                           ": not the text, a part of it, or what it had");
+            }
+            for (const std::string& saved : savedTexts(instance)) {
+                if (std::find(savedBefore.begin(), savedBefore.end(), saved) == savedBefore.end() &&
+                    text.find(saved) == std::string::npos) {
+                    check.fail(what + " saves " + shortText(saved) +
+                               ": not the text, a part of it, or what it had");
+                }
+            }
+        }
+        driver.set(control.id, original);
+    }
+}
+
 void playXPanel(CheckRun& check) {
+    // Declared first, so that the texts handed in stay reserved until the module is gone.
+    EventPages pages(64);
     HostRun run(check.modulePath());
     auto instance = needInstance(run, check.server());
     auto open = std::make_unique<OpenPanel>(run, check.server(), *instance);
@@ -120,6 +341,7 @@ void playXPanel(CheckRun& check) {
                 }
                 check.step("control '" + control.label + "' set to " + valueText(value));
                 driver.set(control.id, value);
+                checkAnswer(check, driver, control, value, true);
                 const ControlValue shown = driver.shown(control.id);
                 if (!sameValue(value, shown)) {
                     const std::string what = "control '" + control.label + "' was set to " +
@@ -134,6 +356,7 @@ void playXPanel(CheckRun& check) {
                 }
             }
         }
+        longTexts(check, run, pages, *instance, driver);
         check.step("every control drawn");
         for (const XPanelControlRecord& control : driver.panel().controls) {
             if (control.draw != nullptr) {
@@ -168,6 +391,7 @@ void playXPanel(CheckRun& check) {
             for (const ControlValue& value : hostileValues(driver, control)) {
                 check.step("control '" + control.label + "' given " + valueText(value));
                 driver.set(control.id, value);
+                checkAnswer(check, driver, control, value, false);
                 driver.shown(control.id);
                 driver.shownText(control.id);
             }
@@ -440,10 +664,10 @@ std::vector<Check> panelChecks() {
     return {
         {"panels.xpanel", Family::Panels, 1,
          "every control of the XPanel takes random valid values and shows them back, survives NaN, "
-         "infinities, huge, "
-         "negative and out-of-range values, draws, and keeps its values when the panel closes and "
-         "reopens; every "
-         "button can be pressed",
+         "infinities, huge, negative and out-of-range values (its get answering a value of its "
+         "type right after each set, which stays until the next call into the module), takes "
+         "texts of long lengths, draws, and keeps its values when the panel closes and reopens; "
+         "every button can be pressed",
          hasInterface, playXPanel},
         {"panels.classic", Family::Panels, 2,
          "the classic panel of a master's options opens, lists, takes every button and file "

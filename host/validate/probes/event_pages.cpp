@@ -128,12 +128,46 @@ void writeAll(int descriptor, const char* bytes, std::size_t length) {
 #endif
 }
 
+// The finding for data of a call other than an event's, named by what it is.
+void describeCallData(Text& finding, const EventPages::Span& span, bool pastEnd,
+                      unsigned long long offset) {
+    if (span.retired) {
+        finding.add("finding\tread the host's data after its call: ");
+        finding.add(span.what);
+        finding.add(" was read after the call had returned, while ");
+        finding.add(duringText);
+        finding.add(" (the host frees it once the call returns: copy what is kept)");
+    } else if (pastEnd) {
+        finding.add("finding\tread past the end of the host's data: ");
+        finding.add(span.what);
+        finding.add(", of ");
+        finding.add(static_cast<unsigned long long>(span.length));
+        finding.add(" bytes with its terminator, while ");
+        finding.add(duringText);
+    } else {
+        finding.add("finding\twrote into the host's data: byte ");
+        finding.add(offset);
+        finding.add(" of ");
+        finding.add(span.what);
+        finding.add(", while ");
+        finding.add(duringText);
+        finding.add(" (what the host hands in is the host's, to be read for the call: copy it to "
+                    "change it)");
+    }
+    finding.add("\nverdict\tfail\n");
+}
+
 [[noreturn]] void reportAndEnd(const EventPages::Span& span, const void* address) {
     Text finding;
     const auto* at = static_cast<const unsigned char*>(address);
     const bool pastEnd = at >= span.base + span.size - span.guard;
     const unsigned long long offset =
         static_cast<unsigned long long>(at - (span.base + span.size - span.guard - span.length));
+    if (span.what[0] != '\0') {
+        describeCallData(finding, span, pastEnd, offset);
+        writeAll(recordDescriptor.load(), finding.bytes, finding.length);
+        _exit(0);
+    }
     if (span.retired) {
         finding.add("finding\tread an event's data after its event: the data of event ");
     } else if (pastEnd) {
@@ -260,8 +294,19 @@ char* EventPages::text(const std::string& text, int eventCode) {
     std::memcpy(copy, text.c_str(), bytes);
     // The module reads it for the call; a write to it is caught too.
     makeReadOnly(base, dataPages * page);
-    m_spans.push_back({base, size, eventCode, m_events + 1, false, page, bytes});
+    m_spans.push_back({base, size, eventCode, m_events + 1, false, page, bytes, {}});
     watchedCount = m_spans.size();
+    return copy;
+}
+
+char* EventPages::text(const std::string& text, const std::string& what) {
+    char* copy = this->text(text, 0);
+    if (copy != nullptr) {
+        Span& span = m_spans.back();
+        const std::size_t length = std::min(what.size(), sizeof span.what - 1);
+        std::memcpy(span.what, what.data(), length);
+        span.what[length] = '\0';
+    }
     return copy;
 }
 

@@ -24,6 +24,9 @@ public:
     // A copy of text with its terminator, for one event with this code. Null when the capacity
     // is used up.
     char* text(const std::string& text, int eventCode);
+    // A copy of text the host hands in for one call other than an event's, named in a finding by
+    // what ("the text handed to the set function of control 'Title'"); retire() ends its call.
+    char* text(const std::string& text, const std::string& what);
     // The event was delivered: every copy handed out since the last call becomes inaccessible.
     void retire();
     // What the check does now, named in the finding of a read of retired data.
@@ -37,6 +40,7 @@ public:
         bool retired = false;
         std::size_t guard = 0;  // the inaccessible page's size at the end
         std::size_t length = 0; // the data's bytes, its terminator included
+        char what[160] = "";    // for data of a call other than an event's: what it is
     };
 
 private:

@@ -213,6 +213,17 @@ void Feeds::drop() {
     m_constants.clear();
 }
 
+// Without the sanitizer's red zones around the area, every byte of it is painted.
+#if defined(__GNUC__)
+__attribute__((noinline, no_sanitize_address))
+#endif
+void paintStack(unsigned char byte) {
+    volatile unsigned char area[32768];
+    for (volatile unsigned char& each : area) {
+        each = byte;
+    }
+}
+
 std::string numberText(double number) {
     char text[40];
     std::snprintf(text, sizeof text, "%.17g", number);

@@ -77,6 +77,10 @@ private:
     std::vector<ConstantNode*> m_constants;
 };
 
+// Fills the stack below the caller with one byte, where the next calls' frames will lie: a value
+// a module reads from memory it never wrote, or from a frame that has ended, shows the byte.
+void paintStack(unsigned char byte);
+
 // A number as findings print it.
 std::string numberText(double number);
 

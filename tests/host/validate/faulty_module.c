@@ -100,8 +100,27 @@
  *                                      not offer, without checking for it (nodes.evaluate)
  *   FAULT_KEEPS_UNDECLARED_ITEM        the node keeps the scene's first light, dimming when it is
  *                                      gone, but declares no item table (instances.items)
- *   FAULT_LEAVES_SCRATCH_FILE          the master writes its counts file beside the kept one and
- *                                      never renames it (masters.files)
+ *   FAULT_NEEDS_OTHER_OUTPUT           the fraction output scales by the amount the colour output
+ *                                      last shaded with: 0 until the colour is asked for
+ *                                      (nodes.output-alone)
+ *   FAULT_REFUSES_LATER_HOST           create refuses every host but version 9.x, later ones too
+ *                                      (module.host-versions)
+ *   FAULT_TAKES_NAN_AMOUNT             the panel's set takes any amount, NaN too, which its get
+ *                                      then answers (panels.xpanel)
+ *   FAULT_ANSWERS_FROM_STACK           the panel's get answers the amount in a local of its own
+ *                                      frame, gone once it returns (panels.xpanel)
+ *   FAULT_TITLE_SET_UNTERMINATED       the panel's set copies the Title into its buffer of 32 as
+ *                                      strncpy does: a longer one is left unterminated
+ *                                      (panels.xpanel)
+ *   FAULT_FILLS_ABSENT_TABLE           the node activation fills the render table without checking
+ *                                      that the host handed one (module.activation)
+ *   FAULT_ASSUMES_SETTINGS_FOLDER      the master measures the settings folder's path without
+ *                                      checking that the host knows one (masters.events)
+ *   FAULT_TITLE_CUT_IN_PLACE           the panel's set cuts a long Title in the host's own text
+ *                                      (panels.xpanel)
+ *   FAULT_NAMES_MISSING_CAMERA         the colour output asks the name of the scene's render
+ * camera, which a scene without one answers null (nodes.evaluate) FAULT_LEAVES_SCRATCH_FILE the
+ * master writes its counts file beside the kept one and never renames it (masters.files)
  *
  * Not a fault: UNDECLARED_RANGE leaves out the range hint of the Passes control, which takes only
  * 2 or 3: a warning of panels.xpanel, a failure under --strict.
@@ -118,6 +137,7 @@
 #include <string.h>
 
 #include "hostapi/lwhandler.h"
+#include "hostapi/lwhost.h"
 #include "hostapi/lwio.h"
 #include "hostapi/lwmaster.h"
 #include "hostapi/lwmessage.h"
@@ -170,7 +190,12 @@ static GlobalFunc* hostGlobal = NULL;
 
 /* ---- FaultyNode ---------------------------------------------------------------------------- */
 
-enum { AmountControl = 0x8001, ModeControl = 0x8002, PassesControl = 0x8003 };
+enum {
+    AmountControl = 0x8001,
+    ModeControl = 0x8002,
+    PassesControl = 0x8003,
+    TitleControl = 0x8004
+};
 /* Passes of the ramp: 2 or 3, as the panel's range hint declares. */
 enum { FewestPasses = 2, MostPasses = 3 };
 enum { ModeMultiply = 0, ModeAdd = 1, ModeScreen = 2, ModeCount = 3 };
@@ -208,9 +233,7 @@ typedef struct FaultyNode {
     LWXPanelID panel;
     double amount;
     int mode;
-#ifdef FAULT_TITLE_UNTERMINATED
     char title[32];
-#endif
     int passes;
 #ifdef FAULT_COPY_SHARES_HEAP
     char* label; /* the node's own, made at create and freed at destroy */
@@ -224,6 +247,9 @@ typedef struct FaultyNode {
 #if defined(FAULT_SET_REALLOCATES_BUFFER) || defined(FAULT_NEEDS_INIT)
     double* ramp; /* the amount at each step of the ramp */
 #endif
+#ifdef FAULT_NEEDS_OTHER_OUTPUT
+    double shadedAmount; /* the amount the colour output last shaded with */
+#endif
 #ifdef FAULT_LOSES_MODE_ON_SHORT_READ
     const char* modeName; /* looked up again at each Mode block loaded */
     size_t modeNameLength;
@@ -236,9 +262,7 @@ static const LWBlockIdent nodeBlock[] = {{LW_BLOCK_ID('F', 'N', 'O', 'D'), "Faul
 static const LWBlockIdent amountBlock = {LW_BLOCK_ID('A', 'M', 'N', 'T'), "Amount"};
 static const LWBlockIdent modeBlock = {LW_BLOCK_ID('M', 'O', 'D', 'E'), "Mode"};
 static const LWBlockIdent passesBlock = {LW_BLOCK_ID('P', 'A', 'S', 'S'), "Passes"};
-#ifdef FAULT_TITLE_UNTERMINATED
 static const LWBlockIdent titleBlock = {LW_BLOCK_ID('T', 'I', 'T', 'L'), "Title"};
-#endif
 #ifdef FAULT_SAVES_DIFFERENTLY
 static const LWBlockIdent savesBlock = {LW_BLOCK_ID('S', 'A', 'V', 'E'), "Saves"};
 #endif
@@ -248,9 +272,7 @@ static const LWBlockIdent nameBlock = {LW_BLOCK_ID('N', 'A', 'M', 'E'), "Name"};
 static const LWBlockIdent settingBlocks[] = {{LW_BLOCK_ID('A', 'M', 'N', 'T'), "Amount"},
                                              {LW_BLOCK_ID('M', 'O', 'D', 'E'), "Mode"},
                                              {LW_BLOCK_ID('P', 'A', 'S', 'S'), "Passes"},
-#ifdef FAULT_TITLE_UNTERMINATED
                                              {LW_BLOCK_ID('T', 'I', 'T', 'L'), "Title"},
-#endif
 #ifdef FAULT_TRUSTS_SAVED_LENGTH
                                              {LW_BLOCK_ID('N', 'A', 'M', 'E'), "Name"},
 #endif
@@ -286,6 +308,21 @@ static LWInstance nodeCreate(void* priv, void* context, LWError* error) {
         return NULL;
     }
     node->global = hostGlobal;
+#ifdef FAULT_REFUSES_LATER_HOST
+    {
+        /* Written for LightWave 9: any other host is not ours. */
+        const uintptr_t product =
+            node->global != NULL ? (uintptr_t)node->global(LW_PRODUCT_INFO_GLOBAL, LW_USE_TRANSIENT)
+                                 : 0;
+        if (LW_PRODUCT_MAJOR(product) != 9) {
+            free(node);
+            if (error != NULL) {
+                *error = "FaultyNode: needs LightWave 9";
+            }
+            return NULL;
+        }
+    }
+#endif
 #ifdef FAULT_COPY_SHARES_HEAP
     node->label = malloc(16);
     if (node->label != NULL) {
@@ -295,9 +332,7 @@ static LWInstance nodeCreate(void* priv, void* context, LWError* error) {
     node->amount = 1.0;
     node->mode = ModeMultiply;
     node->passes = FewestPasses;
-#ifdef FAULT_TITLE_UNTERMINATED
     strcpy(node->title, "Faulty");
-#endif
 #ifdef FAULT_TRUSTS_SAVED_LENGTH
     strcpy(node->name, "Faulty");
 #endif
@@ -400,15 +435,44 @@ static LWError nodeCopy(LWInstance to, LWInstance from) {
     target->amount = source->amount;
     target->mode = source->mode;
     target->passes = source->passes;
-#ifdef FAULT_TITLE_UNTERMINATED
     memcpy(target->title, source->title, sizeof target->title);
-#endif
 #ifdef FAULT_COPY_SHARES_HEAP
     /* Takes the source's label instead of a copy of it: gone when the source is. */
     free(target->label);
     target->label = source->label;
 #endif
     return NULL;
+}
+
+/* The title, as much of it as fits. */
+static void setTitle(FaultyNode* node, const char* text) {
+    size_t length = 0;
+    for (; length < sizeof node->title && text[length] != '\0'; ++length) {
+        node->title[length] = text[length];
+    }
+#ifdef FAULT_TITLE_UNTERMINATED
+    /* As strncpy does: never past the title, terminated when there is room. */
+    if (length < sizeof node->title) {
+        node->title[length] = '\0';
+    }
+#else
+    node->title[length < sizeof node->title ? length : sizeof node->title - 1] = '\0';
+#endif
+}
+
+/* The title as the panel sets it: a text typed in is never longer than the field, surely. */
+static void setTitleFromPanel(FaultyNode* node, const char* text) {
+#ifdef FAULT_TITLE_SET_UNTERMINATED
+    size_t length = 0;
+    for (; length < sizeof node->title && text[length] != '\0'; ++length) {
+        node->title[length] = text[length];
+    }
+    if (length < sizeof node->title) {
+        node->title[length] = '\0';
+    }
+#else
+    setTitle(node, text);
+#endif
 }
 
 static void loadSettings(FaultyNode* node, const LWLoadState* load) {
@@ -452,22 +516,12 @@ static void loadSettings(FaultyNode* node, const LWLoadState* load) {
                 passes <= MostPasses) {
                 node->passes = (int)passes;
             }
-        }
-#ifdef FAULT_TITLE_UNTERMINATED
-        else if (id == titleBlock.id && load->readStr != NULL) {
+        } else if (id == titleBlock.id && load->readStr != NULL) {
             char text[300];
             if (load->readStr(load->handle, text, (int)sizeof text) > 0) {
-                /* As strncpy does: never past the title, terminated when there is room. */
-                size_t length = 0;
-                for (; length < sizeof node->title && text[length] != '\0'; ++length) {
-                    node->title[length] = text[length];
-                }
-                if (length < sizeof node->title) {
-                    node->title[length] = '\0';
-                }
+                setTitle(node, text);
             }
         }
-#endif
 #ifdef FAULT_TRUSTS_SAVED_LENGTH
         else if (id == nameBlock.id && load->readU1 != NULL) {
             /* The name is read whole into a buffer of its size, as long as its length says. */
@@ -531,13 +585,11 @@ static LWError nodeSave(LWInstance instance, const LWSaveState* save) {
     save->beginBlock(save->handle, &passesBlock, 1);
     save->writeI4(save->handle, &passes, 1);
     save->endBlock(save->handle);
-#ifdef FAULT_TITLE_UNTERMINATED
     if (save->writeStr != NULL) {
         save->beginBlock(save->handle, &titleBlock, 1);
         save->writeStr(save->handle, node->title);
         save->endBlock(save->handle);
     }
-#endif
 #ifdef FAULT_TRUSTS_SAVED_LENGTH
     if (save->writeU1 != NULL) {
         const int32_t length = (int32_t)strlen(node->name);
@@ -753,6 +805,17 @@ static void nodeEvaluate(LWInstance instance, LWNodalAccess* access, NodeOutputI
             }
         }
 #endif
+#ifdef FAULT_NAMES_MISSING_CAMERA
+        if (node->global != NULL && access != NULL) {
+            /* Dimmer through a camera named "Close-up": every scene has a camera. */
+            const LWSceneInfo* scene = node->global(LWSCENEINFO_GLOBAL, LW_USE_TRANSIENT);
+            const LWItemInfo* items = node->global(LWITEMINFO_GLOBAL, LW_USE_TRANSIENT);
+            if (scene != NULL && items != NULL &&
+                strcmp(items->name(scene->renderCamera(access->time)), "Close-up") == 0) {
+                colour[0] *= 0.5;
+            }
+        }
+#endif
 #ifdef FAULT_EXITS_ON_NAN_INPUT
         if (colour[0] != colour[0]) {
             exit(0);
@@ -766,6 +829,10 @@ static void nodeEvaluate(LWInstance instance, LWNodalAccess* access, NodeOutputI
         }
 #else
         shade(node, colour, result);
+#endif
+#ifdef FAULT_NEEDS_OTHER_OUTPUT
+        /* Kept for the fraction, which is always asked for after the colour. */
+        ((FaultyNode*)instance)->shadedAmount = node->amount;
 #endif
         node->outputs->setValue(value, result);
     } else if (output == node->scalarOut) {
@@ -789,6 +856,8 @@ static void nodeEvaluate(LWInstance instance, LWNodalAccess* access, NodeOutputI
             node->mode == ModeAdd && scalar < 0.0 ? sqrt(scalar) : fraction(scalar) * node->amount;
 #elif defined(FAULT_FILLS_TABLE_LAZILY)
         const double result = fraction(scalar) * node->amount * lastWeight();
+#elif defined(FAULT_NEEDS_OTHER_OUTPUT)
+        const double result = fraction(scalar) * node->shadedAmount;
 #else
         const double result = fraction(scalar) * node->amount;
 #endif
@@ -857,7 +926,12 @@ static int nodeActivate(int version, GlobalFunc* global, void* local, void* serv
         record->inst->save = &nodeSave;
         record->inst->descln = &nodeDescription;
     }
+#ifdef FAULT_FILLS_ABSENT_TABLE
+    /* Every host renders nodes. */
+    {
+#else
     if (record->rend != NULL) {
+#endif
         record->rend->init = &nodeInit;
         record->rend->cleanup = &nodeCleanup;
         record->rend->newTime = &nodeNewTime;
@@ -877,6 +951,16 @@ static int nodeActivate(int version, GlobalFunc* global, void* local, void* serv
 
 /* ---- FaultyNode's panel -------------------------------------------------------------------- */
 
+#ifdef FAULT_ANSWERS_FROM_STACK
+/* The amount as the panel shows it, in a copy of the moment: the host reads it at once. */
+static volatile uintptr_t shownAt;
+static void* answerFromStack(double amount) {
+    volatile double shown = amount;
+    shownAt = (uintptr_t)&shown;
+    return (void*)shownAt;
+}
+#endif
+
 static void* panelGet(void* instance, unsigned int vid) {
     FaultyNode* node = instance;
     if (node == NULL) {
@@ -884,11 +968,17 @@ static void* panelGet(void* instance, unsigned int vid) {
     }
     switch (vid) {
     case AmountControl:
+#ifdef FAULT_ANSWERS_FROM_STACK
+        return answerFromStack(node->amount);
+#else
         return &node->amount;
+#endif
     case ModeControl:
         return &node->mode;
     case PassesControl:
         return &node->passes;
+    case TitleControl:
+        return node->title;
     default:
         return NULL;
     }
@@ -904,7 +994,12 @@ static int panelSet(void* instance, unsigned int vid, void* value) {
     case AmountControl: {
         double amount = 0.0;
         memcpy(&amount, value, sizeof amount);
+#ifdef FAULT_TAKES_NAN_AMOUNT
+        /* Whatever the user typed. */
+        if (1) {
+#else
         if (isFiniteNumber(amount)) {
+#endif
             node->amount = amount;
 #ifdef FAULT_SET_REALLOCATES_BUFFER
             /* A new ramp for the new amount; the old one goes at once. */
@@ -932,6 +1027,15 @@ static int panelSet(void* instance, unsigned int vid, void* value) {
         }
         return LWXP_REFRESH_CONTROL;
     }
+    case TitleControl:
+#ifdef FAULT_TITLE_CUT_IN_PLACE
+        /* Cut to what the title holds where the text lies: it is a copy for this call anyway. */
+        if (strlen(value) >= sizeof node->title) {
+            ((char*)value)[sizeof node->title - 1] = '\0';
+        }
+#endif
+        setTitleFromPanel(node, value);
+        return LWXP_REFRESH_CONTROL;
     default:
         return LWXP_REFRESH_NONE;
     }
@@ -948,10 +1052,12 @@ static LWXPanelID buildPanel(FaultyNode* node) {
     static LWXPanelControl controls[] = {{AmountControl, "Amount", "float"},
                                          {ModeControl, "Mode", "iPopChoice"},
                                          {PassesControl, "Passes", "integer"},
+                                         {TitleControl, "Title", "string"},
                                          {0, NULL, NULL}};
     static LWXPanelDataDesc data[] = {{AmountControl, "Amount", "float"},
                                       {ModeControl, "Mode", "integer"},
                                       {PassesControl, "Passes", "integer"},
+                                      {TitleControl, "Title", "string"},
                                       {0, NULL, NULL}};
     if (node->xpanel == NULL) {
         return NULL;
@@ -1027,6 +1133,12 @@ static int countsPath(char* path, size_t size, const char* suffix) {
 #ifdef FAULT_WRITES_WHERE_IT_STANDS
     /* Where the program was started is as good a place as any. */
     settings = ".";
+#endif
+#ifdef FAULT_ASSUMES_SETTINGS_FOLDER
+    /* Every host has a settings folder: only the global itself may be missing. */
+    if (folders != NULL && strlen(settings) + 32 > size) {
+        return 0;
+    }
 #endif
     if (settings == NULL) {
         return 0;
