@@ -1,6 +1,7 @@
 #include "host/validate/behaviour.h"
 
 #include "host/validate/check.h"
+#include "host/validate/memcheck_findings.h"
 #include "host/validate/node_probe.h"
 #include "host/validate/subject.h"
 
@@ -22,7 +23,7 @@ BehaviourSample::BehaviourSample(Random& random, const Instance& instance, int s
 BehaviourSample::Behaviour BehaviourSample::of(HostRun& run, Instance& instance) const {
     Behaviour behaviour;
     if (instance.funcs().descln != nullptr) {
-        const char* line = instance.funcs().descln(instance.handle());
+        const char* line = checkedDescription(instance.funcs().descln(instance.handle()));
         behaviour.description = line != nullptr ? line : "(null)";
     }
     ModuleNode* node = instance.node();

@@ -8,6 +8,7 @@
 #include "host/validate/behaviour.h"
 #include "host/validate/check.h"
 #include "host/validate/heap_in_use.h"
+#include "host/validate/memcheck_findings.h"
 #include "host/validate/panel_play.h"
 #include "host/validate/subject.h"
 #include "host/validate/watched_io.h"
@@ -21,7 +22,7 @@ std::string describeOnce(Instance& instance) {
     if (instance.funcs().descln == nullptr) {
         return "(no description function)";
     }
-    const char* line = instance.funcs().descln(instance.handle());
+    const char* line = checkedDescription(instance.funcs().descln(instance.handle()));
     return line != nullptr ? std::string(line, ::strnlen(line, 4096)) : "(null)";
 }
 

@@ -12,9 +12,12 @@
 #include <thread>
 
 #include "host/core/loader.h"
+#include "host/core/memcheck.h"
 #include "host/run/host.h"
 #include "host/validate/check_child.h"
 #include "host/validate/child_process.h"
+#include "host/validate/memcheck_findings.h"
+#include "host/validate/memcheck_run.h"
 
 namespace quarn::host::validate {
 
@@ -77,6 +80,8 @@ void interpret(Result& result, const ChildRun& child) {
     std::string why;
     if (!child.sanitizerReport.empty()) {
         why = "a sanitizer reported an error " + afterStep(record);
+    } else if (!child.memcheckReport.empty()) {
+        why = "Valgrind's memcheck reported an error " + afterStep(record);
     } else if (outcome.end == ChildOutcome::End::TimedOut) {
         why = "the check did not end within its time limit (a hang?); killed " + afterStep(record);
     } else if (!record.verdict) {
@@ -111,6 +116,9 @@ void interpret(Result& result, const ChildRun& child) {
     for (const std::string& line : child.sanitizerReport) {
         result.detail += "  " + line + "\n";
     }
+    for (const std::string& line : child.memcheckReport) {
+        result.detail += "  " + line + "\n";
+    }
     result.detail += outputTail(outcome.output);
 }
 
@@ -126,7 +134,10 @@ double timeoutFor(const Options& options) {
     if (options.timeoutSeconds > 0.0) {
         return options.timeoutSeconds;
     }
-    return options.level >= 10 ? 600.0 : options.level >= 5 ? 180.0 : 120.0;
+    return (options.level >= 10  ? 600.0
+            : options.level >= 5 ? 180.0
+                                 : 120.0) *
+           (options.memcheck ? memcheckTimeScale : 1.0);
 }
 
 const char* statusName(Status status) {
@@ -376,6 +387,9 @@ std::string replayCommand(const Result& result, const Options& options) {
     if (options.sanitize) {
         command += " --sanitize";
     }
+    if (options.memcheck) {
+        command += " --memcheck";
+    }
     if (options.strict) {
         command += " --strict";
     }
@@ -506,7 +520,8 @@ int runOneHere(const std::string& module, const std::string& checkId, const Serv
     {
         const ChildScope scope(scratch, checkId + server.name);
         CheckRun run(absolute.string(), server, seed, level, checkId);
-        run.setBudgets(budgets);
+        run.setBudgets(memcheck::running() ? budgetsUnderMemcheck(budgets) : budgets);
+        const MemcheckFindings undefinedValues(run);
         verdict = runCheckHere(*check, run);
     }
     ChildRecord::current().verdict(verdict);

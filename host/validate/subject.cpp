@@ -10,6 +10,7 @@
 #include "host/run/module_tables.h"
 #include "host/scene/illumination.h"
 #include "host/sessions/panel_subject.h"
+#include "host/validate/memcheck_findings.h"
 #include "host/validate/node_probe.h"
 #include "host/validate/watched_io.h"
 #include "hostapi/lwmaster.h"
@@ -222,7 +223,7 @@ void checkDescription(CheckRun& check, Instance& instance) {
     if (instance.funcs().descln == nullptr) {
         return;
     }
-    const char* line = instance.funcs().descln(instance.handle());
+    const char* line = checkedDescription(instance.funcs().descln(instance.handle()));
     if (line == nullptr) {
         return;
     }

@@ -9,6 +9,7 @@
 
 #include "host/validate/check_child.h"
 #include "host/validate/child_process.h"
+#include "host/validate/memcheck_run.h"
 #include "host/validate/runner.h"
 #include "host/validate/sanitizer_runtime.h"
 #include "tools/quarnhost/commands.h"
@@ -164,6 +165,13 @@ int runValidate(ValidateOptions& options) {
         return 2;
     }
     validate::ChildCommand command{validate::currentProgram(), {"validate"}, {}};
+    if (run.memcheck) {
+        if (const std::string problem = validate::memcheckProblem(run); !problem.empty()) {
+            sayError("quarnhost: %s\n", problem.c_str());
+            return 2;
+        }
+        command = validate::underMemcheck(command);
+    }
     if (run.sanitize) {
         std::string problem;
         const auto environment = sanitizerEnvironment(run, problem);
@@ -178,6 +186,9 @@ int runValidate(ValidateOptions& options) {
         << " job(s), " << validate::timeoutFor(run) << " s a check at most\n";
     if (run.sanitize) {
         out << "the checks run with " << command.environment.front().second << " preloaded\n";
+    }
+    if (run.memcheck) {
+        out << "the checks run under " << command.program << " --tool=memcheck\n";
     }
     out << std::flush;
 
@@ -294,6 +305,7 @@ Verb addValidateCommand(CLI::App& app) {
     command->add_flag("--sanitize", options->run.sanitize,
                       "Run the checks under the sanitizer runtime the modules were built with "
                       "(preloaded; its reports fail the check that caused them)");
+    command->add_flag("--memcheck", options->run.memcheck, validate::memcheckHelp());
     command->add_flag("--strict", options->run.strict,
                       "Fail the checks that found only warnings (findings a sound module may "
                       "legally have)");
