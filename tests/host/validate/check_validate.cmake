@@ -4,6 +4,7 @@
 #     with no warning); warn:family.check: that check warns, and nothing fails
 #   -DFAILING=server:check,...: instead of EXPECTED, exactly these checks of these servers fail
 #   [-DOPTIONS=option;...]: further options of the run
+#   [-DMESSAGE=regex]: what the failures of EXPECTED must say
 cmake_minimum_required(VERSION 3.25)
 if(NOT LEVEL)
     set(LEVEL 1)
@@ -94,3 +95,6 @@ foreach(check IN LISTS expected)
         message(FATAL_ERROR "${check} did not catch the fault (seed ${seed}); what failed:\n${failures}\n${report}")
     endif()
 endforeach()
+if(MESSAGE AND NOT failures MATCHES "${MESSAGE}")
+    message(FATAL_ERROR "the failures do not say '${MESSAGE}' (seed ${seed}):\n${failures}\n${report}")
+endif()
