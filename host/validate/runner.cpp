@@ -134,10 +134,8 @@ double timeoutFor(const Options& options) {
     if (options.timeoutSeconds > 0.0) {
         return options.timeoutSeconds;
     }
-    return (options.level >= 10  ? 600.0
-            : options.level >= 5 ? 180.0
-                                 : 120.0) *
-           (options.memcheck ? memcheckTimeScale : 1.0);
+    const double byLevel = options.level >= 10 ? 600.0 : options.level >= 5 ? 180.0 : 120.0;
+    return options.memcheck ? byLevel * memcheckTimeScale : byLevel;
 }
 
 const char* statusName(Status status) {
