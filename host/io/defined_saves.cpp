@@ -1,5 +1,6 @@
 #include "host/io/defined_saves.h"
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,13 +58,17 @@ void savedBlockBegun(const void* handle, int depth, const LWBlockIdent* id) {
         return;
     }
     SaveTrail& current = trailFor(handle);
+    // A new save on a writer at the same address as the last one.
     if (depth == 0) {
         current.open.clear();
+        current.topFields = 0;
     }
     SavedBlock block{id != nullptr ? identifierText(id->id) : "(none)", {}, 0};
-    if (id != nullptr && id->token != nullptr &&
-        memcheck::firstUndefinedInText(id->token, 256) == memcheck::allDefined) {
-        block.token = std::string(id->token).substr(0, 64);
+    if (id != nullptr && id->token != nullptr) {
+        memcheck::checkText(id->token, [&] { return "the token of saved block " + block.id; });
+        if (memcheck::firstUndefinedInText(id->token, 64) == memcheck::allDefined) {
+            block.token.assign(id->token, ::strnlen(id->token, 64));
+        }
     }
     current.open.push_back(std::move(block));
 }
