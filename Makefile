@@ -4,7 +4,7 @@ WINE_ENV := WINEDEBUG=-all WINEPREFIX=$(CURDIR)/build/win64/wineprefix WINEDLLOV
 # Wine's prefix made, and its start-up services left to settle, before the first program runs.
 WINE_READY := $(WINE_ENV) wineboot -i >/dev/null 2>&1 || true; $(WINE_ENV) wineserver -w
 
-.PHONY: demo docs test test-native test-windows test-tsan test-i386 release bench format clean fuzz validate
+.PHONY: demo docs test test-native test-memcheck test-windows test-tsan test-i386 release bench format clean fuzz validate validate-memcheck
 
 # The main job: the reference host renders the demo scene through each flavour's module.
 DEMO_DIR := build/demo
@@ -30,10 +30,10 @@ release:
 	cmake --preset release -DQUARN_BUILD_DATE="$(BUILD_DATE)"
 	cmake --build --preset release
 
-# Every test: native with the sanitizers, then the Windows build under Wine, then the nodes
-# evaluated from several threads under the thread sanitizer, then the 32-bit build through
-# qemu-i386.
-test: test-native test-windows test-tsan test-i386
+# Every test: native with the sanitizers, then natively under Valgrind's memcheck, then the
+# Windows build under Wine, then the nodes evaluated from several threads under the thread
+# sanitizer, then the 32-bit build through qemu-i386.
+test: test-native test-memcheck test-windows test-tsan test-i386
 
 test-native:
 	@bash scripts/ensure-deps.sh native
@@ -51,6 +51,14 @@ test-windows:
 	cmake --build --preset win64; \
 	$(WINE_READY); \
 	$(WINE_ENV) ctest --preset win64
+
+# quarnhost validate --memcheck: Valgrind runs no program built with a sanitizer, so a tree of
+# its own without them, with only quarnhost and the modules its cases validate.
+test-memcheck:
+	@bash scripts/ensure-deps.sh native
+	cmake --preset memcheck
+	cmake --build --preset memcheck
+	ctest --preset memcheck
 
 # Only the multithreaded node tests, built with the targets they need.
 test-tsan:
@@ -114,6 +122,12 @@ validate: release
 	  echo "make validate: the Windows build's module is left out: mingw-w64 or Wine is missing"; \
 	fi; \
 	exit $$status
+
+# Both flavours through every check of level 1 under Valgrind's memcheck (docs/validate.md):
+# no value the modules hand over may be undefined. About 15 minutes on two shared cores.
+validate-memcheck: release
+	./build/release/bin/quarnhost validate build/release/modules/QuarnTools-windows.so \
+	  build/release/modules/QuarnTools-mac.so --level 1 --memcheck --jobs 2
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

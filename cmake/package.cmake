@@ -21,6 +21,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_INSTALL_LIBDIR}/quarntoo
 
 set(CPACK_DEBIAN_HOST_PACKAGE_NAME quarnhost)
 set(CPACK_DEBIAN_HOST_PACKAGE_SECTION graphics)
+# quarnhost validate --memcheck runs the checks under it.
+set(CPACK_DEBIAN_HOST_PACKAGE_SUGGESTS valgrind)
 # The first line of a description is the package's synopsis; the lines after it are its text.
 set(CPACK_DEBIAN_HOST_DESCRIPTION "QuarnTools reference host for LightWave 3D plug-in modules
 quarnhost loads any module of the host's plug-in interface, lists, describes and

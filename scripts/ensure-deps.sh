@@ -21,6 +21,7 @@ requirements=(
   "python3|file:/usr/bin/python3|native"
   "pkgconf|cmd:pkg-config|native"
   "dpkg-dev|cmd:dpkg-shlibdeps|native"
+  "valgrind|file:/usr/include/valgrind/memcheck.h|native"
   "chromium|file:/usr/bin/chromium|native"
   "chromium-driver|file:/usr/bin/chromedriver|native"
   "python3-selenium|file:/usr/lib/python3/dist-packages/selenium/__init__.py|native"

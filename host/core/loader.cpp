@@ -5,6 +5,7 @@
 
 #include "host/core/dynamic_library.h"
 #include "host/core/hex_word.h"
+#include "host/core/memcheck.h"
 
 namespace quarn::host {
 
@@ -78,6 +79,10 @@ void LoadedModule::readServerTable() {
             throw LoadError(m_path, "server record " + std::to_string(index + 1) +
                                         " lacks a class, a name or an activation function");
         }
+        // Under Valgrind: names and tags the module built from memory it never wrote.
+        const std::string place = "server record " + std::to_string(index + 1);
+        memcheck::checkText(record->className, [&] { return "the class of " + place; });
+        memcheck::checkText(record->name, [&] { return "the name of " + place; });
         ServerInfo info;
         info.hostClass = record->className;
         info.name = record->name;
@@ -87,6 +92,9 @@ void LoadedModule::readServerTable() {
             if (info.tags.size() == maxTags) {
                 throw LoadError(m_path, "the tag list of server '" + info.name + "' has no end");
             }
+            memcheck::checkText(tag->string, [&] {
+                return "tag " + std::to_string(info.tags.size() + 1) + " of " + place;
+            });
             info.tags.emplace_back(tag->tag, tag->string);
             switch (tag->tag & 0xFFFF0000u) {
             case LW_TAG_USERNAME:

@@ -1,6 +1,9 @@
 #include "host/io/io_states.h"
 
+#include <cstddef>
 #include <exception>
+
+#include "host/io/defined_saves.h"
 
 namespace quarn::host::io {
 
@@ -66,39 +69,71 @@ void writing(Body&& body) noexcept {
     });
 }
 
+// Each write is checked for undefined bytes under Valgrind (defined_saves.h) before the
+// writer takes it.
+std::size_t bytesOf(int count, std::size_t size) {
+    return count > 0 ? static_cast<std::size_t>(count) * size : 0;
+}
+
 void writeBytes(void* h, const char* buffer, int count) {
-    writing([&] { writer(h).writeU1(reinterpret_cast<const std::uint8_t*>(buffer), count); });
+    writing([&] {
+        savedField(h, "bytes", buffer, bytesOf(count, 1));
+        writer(h).writeU1(reinterpret_cast<const std::uint8_t*>(buffer), count);
+    });
 }
 void writeI2(void* h, const std::int16_t* values, int count) {
-    writing([&] { writer(h).writeI2(values, count); });
+    writing([&] {
+        savedField(h, "integer", values, bytesOf(count, sizeof *values));
+        writer(h).writeI2(values, count);
+    });
 }
 void writeI4(void* h, const std::int32_t* values, int count) {
-    writing([&] { writer(h).writeI4(values, count); });
+    writing([&] {
+        savedField(h, "integer", values, bytesOf(count, sizeof *values));
+        writer(h).writeI4(values, count);
+    });
 }
 void writeU1(void* h, const std::uint8_t* values, int count) {
-    writing([&] { writer(h).writeU1(values, count); });
+    writing([&] {
+        savedField(h, "bytes", values, bytesOf(count, sizeof *values));
+        writer(h).writeU1(values, count);
+    });
 }
 void writeU4(void* h, const std::uint32_t* values, int count) {
-    writing([&] { writer(h).writeU4(values, count); });
+    writing([&] {
+        savedField(h, "integer", values, bytesOf(count, sizeof *values));
+        writer(h).writeU4(values, count);
+    });
 }
 void writeStr(void* h, const char* text) {
-    writing([&] { writer(h).writeStr(text); });
+    writing([&] {
+        savedText(h, text);
+        writer(h).writeStr(text);
+    });
 }
 void writeF8(void* h, const double* values, int count) {
-    writing([&] { writer(h).writeF8(values, count); });
-}
-void beginBlock(void* h, const LWBlockIdent* id, int leaf) {
-    // A block without its identifier entry is still written, so that its end pairs with it.
-    static const LWBlockIdent none{0, nullptr};
-    writing([&] { writer(h).beginBlock(id != nullptr ? *id : none, leaf != 0); });
-}
-void endWriteBlock(void* h) {
-    writing([&] { writer(h).endBlock(); });
+    writing([&] {
+        savedField(h, "float", values, bytesOf(count, sizeof *values));
+        writer(h).writeF8(values, count);
+    });
 }
 int writeDepth(void* h) {
     return contained(0, [&] { return writer(h).depth(); });
 }
-
+void beginBlock(void* h, const LWBlockIdent* id, int leaf) {
+    // A block without its identifier entry is still written, so that its end pairs with it.
+    static const LWBlockIdent none{0, nullptr};
+    writing([&] {
+        savedBlockBegun(h, writer(h).depth(), id);
+        writer(h).beginBlock(id != nullptr ? *id : none, leaf != 0);
+    });
+}
+void endWriteBlock(void* h) {
+    writing([&] {
+        savedBlockEnded(h);
+        writer(h).endBlock();
+    });
+}
 } // namespace
 
 LWLoadState loadStateFor(BlockReader& source) {

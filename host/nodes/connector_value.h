@@ -97,6 +97,8 @@ struct EvaluationSlot {
     explicit EvaluationSlot(ConnectionType type) : value(type, ConnectorValue::Unwritten{}) {}
     ConnectorValue value;
     bool set = false;
+    // Set only under Valgrind: memcheck held bytes of a value the module set undefined.
+    bool undefined = false;
 };
 
 const char* connectionTypeName(ConnectionType type);

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "host/core/loader.h"
+#include "host/core/memcheck.h"
 #include "host/nodes/sample.h"
 #include "host/parameters/channel_groups.h"
 
@@ -220,13 +221,25 @@ void ModuleNode::evaluate(const NodeOutput& output, LWNodalAccess* access, Evalu
     SampleContext* context = sampleOf(access);
     if (context == nullptr) {
         m_record.evaluate(m_instance, access, const_cast<NodeOutput*>(&output), &slot);
-        return;
+    } else {
+        // Errors the module reports from here on are this node's.
+        const Node* outer = context->evaluating;
+        context->evaluating = this;
+        m_record.evaluate(m_instance, access, const_cast<NodeOutput*>(&output), &slot);
+        context->evaluating = outer;
     }
-    // Errors the module reports from here on are this node's.
-    const Node* outer = context->evaluating;
-    context->evaluating = this;
-    m_record.evaluate(m_instance, access, const_cast<NodeOutput*>(&output), &slot);
-    context->evaluating = outer;
+    if (slot.undefined) [[unlikely]] {
+        reportUndefinedValue(output);
+    }
+}
+
+void ModuleNode::reportUndefinedValue(const NodeOutput& output) const noexcept {
+    try {
+        memcheck::report("the value set for output '" + output.name() + "' of node '" + name() +
+                         "' (" + serverName() + ") holds undefined bytes");
+    } catch (...) {
+        // Out of memory for the text: Valgrind's own report still tells.
+    }
 }
 
 LWError ModuleNode::init(int mode) {

@@ -192,6 +192,8 @@ protected:
     void releaseInstance() override;
 
 private:
+    // Under Valgrind: the module set a value memcheck holds undefined, named for a finding.
+    void reportUndefinedValue(const NodeOutput& output) const noexcept;
     friend class NodeGraph;
 
     // Activates the server (version 2, else 1) and creates the instance; throws

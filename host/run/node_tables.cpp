@@ -1,4 +1,5 @@
 // The node tables: nodes, their inputs and outputs, and the host's blend.
+#include "host/core/memcheck.h"
 #include "host/nodes/blend.h"
 #include "host/run/module_tables.h"
 #include "host/run/serve.h"
@@ -56,8 +57,18 @@ extern "C" void nodeUpdatePreview(NodeID node) {
     }
 }
 
+// Under Valgrind: a connector's name the module built from memory it never wrote.
+void checkConnectorName(const char* name, const char* kind, NodeID node) {
+    memcheck::checkText(name, [&] {
+        const Node* found = findNode(node);
+        return std::string("the name of a new ") + kind + " of node '" +
+               (found != nullptr ? found->name() : std::string("?")) + "'";
+    });
+}
+
 NodeInputID createInput(NodeID node, ConnectionType type, const char* name,
                         NodeInputEventFunc* event, int table) {
+    checkConnectorName(name, "input", node);
     return serve(NodeInputID{}, [&](Host& host) -> NodeInputID {
         if (host.faults().failHere("a node input")) {
             return nullptr;
@@ -90,6 +101,7 @@ extern "C" int inputCheck(NodeInputID input) {
 }
 
 extern "C" NodeOutputID outputCreate(NodeID node, ConnectionType type, const char* name) {
+    checkConnectorName(name, "output", node);
     return serve(NodeOutputID{}, [&](Host& host) -> NodeOutputID {
         if (host.faults().failHere("a node output")) {
             return nullptr;
@@ -107,6 +119,12 @@ extern "C" void outputSetValue(NodeValue value, const void* result) {
         auto* slot = static_cast<EvaluationSlot*>(value);
         slot->value.assign(result);
         slot->set = true;
+        // Where an output's value crosses into the host: Valgrind's report then holds the
+        // module's stack; the node that evaluated names it (ModuleNode::evaluate).
+        if (memcheck::firstUndefined(result, ConnectorValue::size(slot->value.type)) !=
+            memcheck::allDefined) [[unlikely]] {
+            slot->undefined = true;
+        }
     }
 }
 

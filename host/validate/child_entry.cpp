@@ -6,10 +6,12 @@
 #include <stdexcept>
 
 #include "host/core/loader.h"
+#include "host/core/memcheck.h"
 #include "host/run/host.h"
 #include "host/validate/checks/check.h"
 #include "host/validate/child/check_child.h"
 #include "host/validate/child/child_record.h"
+#include "host/validate/probes/memcheck_findings.h"
 
 namespace quarn::host::validate {
 
@@ -83,7 +85,8 @@ int runCheck(const ChildTask& task) {
     {
         const ChildScope scope(task.scratch, task.check + task.server.name);
         CheckRun run(absolute.string(), task.server, task.seed, task.level, task.check);
-        run.setBudgets(task.budgets);
+        run.setBudgets(memcheck::running() ? budgetsUnderMemcheck(task.budgets) : task.budgets);
+        const MemcheckFindings undefinedValues(run);
         verdict = runCheckHere(*check, run);
     }
     ChildRecord::current().verdict(verdict);

@@ -22,6 +22,8 @@ struct Options {
     Budgets budgets;
     // The children run with the modules' sanitizer runtime preloaded.
     bool sanitize = false;
+    // The children run under Valgrind's memcheck (memcheck_run.h).
+    bool memcheck = false;
     // Warnings fail their checks.
     bool strict = false;
     // The validator as it was invoked (its argv[0]), for replay lines that run as printed.

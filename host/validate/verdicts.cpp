@@ -84,6 +84,8 @@ void judge(Result& result, const ChildRun& child) {
     std::string why;
     if (!child.sanitizerReport.empty()) {
         why = "a sanitizer reported an error " + afterStep(record);
+    } else if (!child.memcheckReport.empty()) {
+        why = "Valgrind's memcheck reported an error " + afterStep(record);
     } else if (outcome.end == ChildOutcome::End::TimedOut) {
         why = "the check did not end within its time limit (a hang?); killed " + afterStep(record);
     } else if (!record.malformed.empty()) {
@@ -124,6 +126,9 @@ void judge(Result& result, const ChildRun& child) {
     for (const std::string& line : child.sanitizerReport) {
         result.detail += "  " + line + "\n";
     }
+    for (const std::string& line : child.memcheckReport) {
+        result.detail += "  " + line + "\n";
+    }
     result.detail += outputTail(outcome.output);
 }
 
@@ -155,6 +160,9 @@ std::string replayCommand(const Result& result, const Options& options) {
     }
     if (options.sanitize) {
         command += " --sanitize";
+    }
+    if (options.memcheck) {
+        command += " --memcheck";
     }
     if (options.strict) {
         command += " --strict";

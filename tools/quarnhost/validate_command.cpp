@@ -11,6 +11,7 @@
 #include "host/validate/child/child_command_line.h"
 #include "host/validate/child/child_process.h"
 #include "host/validate/child_entry.h"
+#include "host/validate/memcheck_run.h"
 #include "host/validate/plan.h"
 #include "host/validate/pool.h"
 #include "host/validate/probes/sanitizer_runtime.h"
@@ -130,6 +131,13 @@ int runValidate(ValidateOptions& options) {
         return 2;
     }
     validate::ChildCommand command{validate::currentProgram(), {"validate"}, {}};
+    if (run.memcheck) {
+        if (const std::string problem = validate::memcheckProblem(run); !problem.empty()) {
+            sayError("quarnhost: %s\n", problem.c_str());
+            return 2;
+        }
+        command = validate::underMemcheck(command);
+    }
     if (run.sanitize) {
         std::string problem;
         const auto environment = sanitizerEnvironment(run, problem);
@@ -144,6 +152,9 @@ int runValidate(ValidateOptions& options) {
         << " job(s), " << validate::timeoutFor(run) << " s a check at most\n";
     if (run.sanitize) {
         out << "the checks run with " << command.environment.front().second << " preloaded\n";
+    }
+    if (run.memcheck) {
+        out << "the checks run under " << command.program << " --tool=memcheck\n";
     }
     out << std::flush;
 
@@ -276,6 +287,7 @@ Verb addValidateCommand(CLI::App& app) {
     command->add_flag("--sanitize", options->run.sanitize,
                       "Run the checks under the sanitizer runtime the modules were built with "
                       "(preloaded; its reports fail the check that caused them)");
+    command->add_flag("--memcheck", options->run.memcheck, validate::memcheckHelp());
     command->add_flag("--strict", options->run.strict,
                       "Fail the checks that found only warnings (findings a sound module may "
                       "legally have)");

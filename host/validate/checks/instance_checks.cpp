@@ -8,6 +8,7 @@
 #include "host/validate/checks/check.h"
 #include "host/validate/probes/behaviour.h"
 #include "host/validate/probes/heap_in_use.h"
+#include "host/validate/probes/memcheck_findings.h"
 #include "host/validate/probes/panel_play.h"
 #include "host/validate/probes/subject.h"
 #include "host/validate/probes/watched_io.h"
@@ -21,7 +22,7 @@ std::string describeOnce(Instance& instance) {
     if (instance.funcs().descln == nullptr) {
         return "(no description function)";
     }
-    const char* line = instance.funcs().descln(instance.handle());
+    const char* line = checkedDescription(instance.funcs().descln(instance.handle()));
     return line != nullptr ? std::string(line, ::strnlen(line, 4096)) : "(null)";
 }
 

@@ -89,7 +89,7 @@ public:
         for (const auto& [name, bytes] : filesBelow(m_watched)) {
             if (name.rfind(lane + "named/", 0) == 0 || name.rfind(lane + "temporary/", 0) == 0 ||
                 name.rfind(lane + "stream-", 0) == 0 || name == recordFileName ||
-                name.rfind("sanitizer", 0) == 0) {
+                name.rfind("sanitizer", 0) == 0 || name.rfind(memcheckLogName, 0) == 0) {
                 continue;
             }
             const auto before = m_filesBefore.find(name);

@@ -79,17 +79,24 @@ std::string withLogPath(const char* variable, const fs::path& log) {
     return options + "log_path=" + log.string();
 }
 
-std::vector<std::string> sanitizerReports(const fs::path& folder) {
+std::vector<std::string> sanitizerReports(const fs::path& folder,
+                                          const char* logName = sanitizerLogName,
+                                          std::size_t linesEach = reportLines) {
     std::vector<std::string> lines;
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-        if (entry.path().filename().string().rfind(sanitizerLogName, 0) != 0) {
+        if (entry.path().filename().string().rfind(logName, 0) != 0) {
             continue;
         }
         std::ifstream file(entry.path());
         std::string line;
         std::size_t taken = 0;
-        while (taken < reportLines && std::getline(file, line)) {
+        while (taken < linesEach && std::getline(file, line)) {
+            // Valgrind starts each line with its process's number: "==1234== ".
+            if (line.size() > 2 && line.compare(0, 2, "==") == 0) {
+                const std::size_t end = line.find("== ", 2);
+                line = end != std::string::npos ? line.substr(end + 3) : line;
+            }
             if (!line.empty()) {
                 lines.push_back(line);
                 ++taken;
@@ -130,6 +137,8 @@ ChildRun runCheckChild(const std::string& program, std::vector<std::string> word
     run.outcome = runChild(program, words, timeoutSeconds, changes);
     run.record = readRecord((scratch.path() / recordFileName).string());
     run.sanitizerReport = sanitizerReports(scratch.path());
+    // Valgrind's reports are longer, each with its stacks and where a value was left unset.
+    run.memcheckReport = sanitizerReports(scratch.path(), memcheckLogName, 48);
     return run;
 }
 

@@ -16,6 +16,8 @@ struct ChildRun {
     RecordRead record;
     // The first lines of each report a sanitizer wrote into its log files.
     std::vector<std::string> sanitizerReport;
+    // The first lines of Valgrind's log, under --memcheck (memcheck_run.h).
+    std::vector<std::string> memcheckReport;
 };
 
 // Runs program with words and "--scratch FOLDER" after them; a sanitizer runtime in the child
@@ -30,5 +32,6 @@ void removeScratchFolders();
 // The names of the scratch folder's parts, for the child's side.
 constexpr const char* recordFileName = "record";
 constexpr const char* workFolderName = "work";
+constexpr const char* memcheckLogName = "memcheck";
 
 } // namespace quarn::host::validate

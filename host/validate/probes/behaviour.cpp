@@ -1,6 +1,7 @@
 #include "host/validate/probes/behaviour.h"
 
 #include "host/validate/child/check_run.h"
+#include "host/validate/probes/memcheck_findings.h"
 #include "host/validate/probes/node_probe.h"
 #include "host/validate/probes/subject.h"
 
@@ -22,7 +23,7 @@ BehaviourSample::BehaviourSample(Random& random, const Instance& instance, int s
 BehaviourSample::Behaviour BehaviourSample::of(HostRun& run, Instance& instance) const {
     Behaviour behaviour;
     if (instance.funcs().descln != nullptr) {
-        const char* line = instance.funcs().descln(instance.handle());
+        const char* line = checkedDescription(instance.funcs().descln(instance.handle()));
         behaviour.description = line != nullptr ? line : "(null)";
     }
     ModuleNode* node = instance.node();

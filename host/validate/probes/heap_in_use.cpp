@@ -1,5 +1,7 @@
 #include "host/validate/probes/heap_in_use.h"
 
+#include "host/core/memcheck.h"
+
 #ifdef _WIN32
 #include <windows.h>
 
@@ -53,6 +55,17 @@ std::optional<std::size_t> heapInUse() {
     if (sanitizerCount != nullptr) {
         return sanitizerCount();
     }
+#if defined(__GLIBC__)
+    // Valgrind's allocator replaces malloc and answers mallinfo, but not mallinfo2.
+    if (memcheck::running()) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        const struct mallinfo info = mallinfo();
+#pragma GCC diagnostic pop
+        return static_cast<std::size_t>(static_cast<unsigned>(info.uordblks)) +
+               static_cast<std::size_t>(static_cast<unsigned>(info.hblkhd));
+    }
+#endif
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;

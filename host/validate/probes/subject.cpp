@@ -9,6 +9,7 @@
 #include "host/run/module_tables.h"
 #include "host/scene/illumination.h"
 #include "host/sessions/panel_subject.h"
+#include "host/validate/probes/memcheck_findings.h"
 #include "host/validate/probes/node_probe.h"
 #include "host/validate/probes/watched_io.h"
 #include "hostapi/lwmaster.h"
@@ -123,7 +124,7 @@ void checkDescription(CheckRun& check, Instance& instance) {
     if (instance.funcs().descln == nullptr) {
         return;
     }
-    const char* line = instance.funcs().descln(instance.handle());
+    const char* line = checkedDescription(instance.funcs().descln(instance.handle()));
     if (line == nullptr) {
         return;
     }

@@ -119,8 +119,18 @@
  *   FAULT_TITLE_CUT_IN_PLACE           the panel's set cuts a long Title in the host's own text
  *                                      (panels.xpanel)
  *   FAULT_NAMES_MISSING_CAMERA         the colour output asks the name of the scene's render
- * camera, which a scene without one answers null (nodes.evaluate) FAULT_LEAVES_SCRATCH_FILE the
- * master writes its counts file beside the kept one and never renames it (masters.files)
+ *                                      camera, which a scene without one answers null
+ *                                      (nodes.evaluate)
+ *   FAULT_LEAVES_SCRATCH_FILE          the master writes its counts file beside the kept one and
+ *                                      never renames it (masters.files)
+ *   FAULT_UNLIT_UNSET                  the colour output is lit by the host's lighting; where the
+ *                                      host offers none, the light is never set: stack garbage that
+ *                                      only nodes.evaluate reaches, and no check compares there
+ *                                      (nodes.evaluate, under --memcheck only)
+ *   FAULT_SAVES_UNSET_BYTES            the label is saved from a record of 16 bytes, made once for
+ *                                      every save, of which only the text's own are ever set: the
+ *                                      same bytes every time (persistence.round-trip, under
+ *                                      --memcheck only)
  *
  * Not a fault: UNDECLARED_RANGE leaves out the range hint of the Passes control, which takes only
  * 2 or 3: a warning of panels.xpanel, a failure under --strict.
@@ -263,6 +273,12 @@ static const LWBlockIdent amountBlock = {LW_BLOCK_ID('A', 'M', 'N', 'T'), "Amoun
 static const LWBlockIdent modeBlock = {LW_BLOCK_ID('M', 'O', 'D', 'E'), "Mode"};
 static const LWBlockIdent passesBlock = {LW_BLOCK_ID('P', 'A', 'S', 'S'), "Passes"};
 static const LWBlockIdent titleBlock = {LW_BLOCK_ID('T', 'I', 'T', 'L'), "Title"};
+#ifdef FAULT_SAVES_UNSET_BYTES
+static const LWBlockIdent labelBlock = {LW_BLOCK_ID('L', 'A', 'B', 'L'), "Label"};
+enum { LabelRecordSize = 16 };
+/* Made at the first save, freed at shut-down. */
+static char* labelRecord = NULL;
+#endif
 #ifdef FAULT_SAVES_DIFFERENTLY
 static const LWBlockIdent savesBlock = {LW_BLOCK_ID('S', 'A', 'V', 'E'), "Saves"};
 #endif
@@ -599,6 +615,18 @@ static LWError nodeSave(LWInstance instance, const LWSaveState* save) {
         save->endBlock(save->handle);
     }
 #endif
+#ifdef FAULT_SAVES_UNSET_BYTES
+    /* The record is the label's, whole: the bytes after the text's end are surely zero. */
+    if (labelRecord == NULL) {
+        labelRecord = malloc(LabelRecordSize);
+    }
+    if (labelRecord != NULL && save->writeU1 != NULL) {
+        strcpy(labelRecord, "Faulty");
+        save->beginBlock(save->handle, &labelBlock, 1);
+        save->writeU1(save->handle, (const uint8_t*)labelRecord, LabelRecordSize);
+        save->endBlock(save->handle);
+    }
+#endif
 #ifdef FAULT_SAVES_DIFFERENTLY
     {
         FaultyNode* counted = instance;
@@ -813,6 +841,19 @@ static void nodeEvaluate(LWInstance instance, LWNodalAccess* access, NodeOutputI
             if (scene != NULL && items != NULL &&
                 strcmp(items->name(scene->renderCamera(access->time)), "Close-up") == 0) {
                 colour[0] *= 0.5;
+            }
+        }
+#endif
+#ifdef FAULT_UNLIT_UNSET
+        {
+            /* The light that reaches the spot, as the host tells. */
+            double direction[3];
+            double light[3];
+            if (access != NULL && access->illuminate != NULL) {
+                access->illuminate(access->sourceID, access->wPos, direction, light);
+            }
+            for (int channel = 0; channel < 3; ++channel) {
+                colour[channel] *= 0.5 + 0.5 * light[channel];
             }
         }
 #endif
@@ -1405,6 +1446,10 @@ static void* moduleStartup(void) {
 
 static void moduleShutdown(void* table) {
     (void)table;
+#ifdef FAULT_SAVES_UNSET_BYTES
+    free(labelRecord);
+    labelRecord = NULL;
+#endif
 }
 
 EXPORTED ModuleDescriptor _mod_descrip = {LW_MODULE_SYNC, LW_MODULE_VERSION, LW_MACHINE_WIN64,
