@@ -286,6 +286,12 @@ void keptFiles(CheckRun& check) {
             if (failing.active()) {
                 deliverEvents(check, *instance->master(), check.scaled(20, 200),
                               EventData::AsHostSends);
+                // Random events may hold no command at all, and a master that heard nothing
+                // new may write nothing: commands make sure it has something to keep.
+                for (int i = 0; i < check.scaled(20, 200); ++i) {
+                    std::string command = randomCommand(check.random());
+                    instance->master()->deliver(LWEVENT_COMMAND, command.data(), nullptr);
+                }
                 instance.reset();
                 writesFailed = true;
             }
