@@ -11,10 +11,10 @@
 #include "host/validate/child/child_command_line.h"
 #include "host/validate/child/child_process.h"
 #include "host/validate/child_entry.h"
+#include "host/validate/children_command.h"
 #include "host/validate/memcheck_run.h"
 #include "host/validate/plan.h"
 #include "host/validate/pool.h"
-#include "host/validate/probes/sanitizer_runtime.h"
 #include "tools/quarnhost/commands.h"
 #include "tools/quarnhost/failure_output.h"
 #include "tools/quarnhost/validate_report.h"
@@ -53,59 +53,6 @@ struct ValidateOptions {
     double leakBudgetKiB = validate::Budgets{}.leakBytesPerInstance / 1024.0;
 };
 
-// The environment in which the children run the modules under their sanitizer's runtime, or
-// the reason they cannot.
-std::optional<validate::EnvironmentChanges> sanitizerEnvironment(const validate::Options& run,
-                                                                 std::string& problem) {
-#ifdef _WIN32
-    (void)run;
-    problem = "--sanitize preloads a sanitizer runtime, which this system does not do; run the "
-              "validator under the runtime by hand (docs/validate.md)";
-    return std::nullopt;
-#else
-    std::optional<std::string> runtime;
-    for (const std::string& module : run.modules) {
-        std::optional<std::string> own;
-        try {
-            own = validate::sanitizerRuntimeOf(validate::neededLibraries(module));
-        } catch (const std::exception& error) {
-            problem = std::string("--sanitize: ") + error.what();
-            return std::nullopt;
-        }
-        if (!own) {
-            problem = "--sanitize: " + module +
-                      " was not built with a sanitizer (no sanitizer runtime among the libraries "
-                      "it needs); build it with -fsanitize=address, or validate it without "
-                      "--sanitize";
-            return std::nullopt;
-        }
-        if (runtime && *runtime != *own) {
-            problem = "--sanitize: the modules need different sanitizer runtimes (" + *runtime +
-                      ", " + *own + "); validate them one at a time";
-            return std::nullopt;
-        }
-        runtime = own;
-    }
-    return validate::preloadEnvironment(*runtime);
-#endif
-}
-
-// A module built against a sanitizer's runtime cannot load without it: say how to validate it.
-void suggestSanitize(validate::ModulePlan& plan, bool sanitize) {
-    if (!plan.loadFailure || sanitize) {
-        return;
-    }
-    try {
-        if (const auto runtime =
-                validate::sanitizerRuntimeOf(validate::neededLibraries(plan.path))) {
-            plan.loadFailure->findings.push_back("the module needs the sanitizer runtime " +
-                                                 *runtime + ": validate it with --sanitize");
-        }
-    } catch (const std::exception&) {
-        // The loader's own message says what is wrong with the file.
-    }
-}
-
 int runValidate(ValidateOptions& options) {
     if (options.listChecks) {
         printCheckList(std::cout, options.json);
@@ -130,22 +77,12 @@ int runValidate(ValidateOptions& options) {
         sayError("quarnhost: %s\n", problem.c_str());
         return 2;
     }
-    validate::ChildCommand command{validate::currentProgram(), {"validate"}, {}};
-    if (run.memcheck) {
-        if (const std::string problem = validate::memcheckProblem(run); !problem.empty()) {
-            sayError("quarnhost: %s\n", problem.c_str());
-            return 2;
-        }
-        command = validate::underMemcheck(command);
-    }
-    if (run.sanitize) {
-        std::string problem;
-        const auto environment = sanitizerEnvironment(run, problem);
-        if (!environment) {
-            sayError("quarnhost: %s\n", problem.c_str());
-            return 2;
-        }
-        command.environment = *environment;
+    validate::ChildCommand command;
+    try {
+        command = validate::childrenCommand(run, validate::currentProgram());
+    } catch (const validate::ChildrenRefused& refused) {
+        sayError("quarnhost: %s\n", refused.what());
+        return 2;
     }
     std::ostream& out = options.json ? std::cerr : std::cout;
     out << "quarnhost validate: level " << run.level << ", " << seedsText(run) << ", " << run.jobs
@@ -163,7 +100,7 @@ int runValidate(ValidateOptions& options) {
     std::vector<validate::ModulePlan> plans;
     for (const std::string& module : run.modules) {
         plans.push_back(validate::planModule(command, module, validate::timeoutFor(run)));
-        suggestSanitize(plans.back(), run.sanitize);
+        validate::suggestSanitize(plans.back(), run.sanitize);
         if (plans.back().refusal) {
             sayError("quarnhost: %s\n", plans.back().refusal->c_str());
             return 2;
