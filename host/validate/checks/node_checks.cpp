@@ -11,6 +11,7 @@
 #include "host/scene/illumination.h"
 #include "host/scene/scene.h"
 #include "host/validate/checks/check.h"
+#include "host/validate/probes/event_pages.h"
 #include "host/validate/probes/node_probe.h"
 #include "host/validate/probes/starting_gate.h"
 #include "host/validate/probes/subject.h"
@@ -22,9 +23,11 @@ namespace {
 
 // Evaluates every output once at a spot; reports writes past the slot.
 // Without lighting, the access record's pointers the interface allows to be null are null: a
-// host that offers no lighting, a spot no item's ray reached.
+// host that offers no lighting, a spot no item's ray reached. With pages, each evaluation gets
+// its access record in read-only pages of its own, inaccessible once the evaluation returns: a
+// node that writes into the host's record, or keeps it and reads it later, is caught there.
 void evaluateAll(CheckRun& check, ModuleNode& node, Spot spot, const std::string& inputs,
-                 bool lighting = true) {
+                 bool lighting = true, EventPages* pages = nullptr) {
     SampleContext context;
     LWNodalAccess access = accessFor(spot, context);
     if (!lighting) {
@@ -32,8 +35,21 @@ void evaluateAll(CheckRun& check, ModuleNode& node, Spot spot, const std::string
         access.sourceID = nullptr;
     }
     for (const auto& output : node.outputs()) {
-        check.step("output '" + output->name() + "' with " + inputs);
-        const Probe result = probe(node, *output, access);
+        const std::string step = "output '" + output->name() + "' with " + inputs;
+        check.step(step);
+        LWNodalAccess* handed = &access;
+        if (pages != nullptr) {
+            pages->during("evaluating " + step);
+            if (LWNodalAccess* guarded =
+                    pages->record(access, "the access record handed to evaluate of output '" +
+                                              output->name() + "'")) {
+                handed = guarded;
+            }
+        }
+        const Probe result = probe(node, *output, *handed);
+        if (pages != nullptr) {
+            pages->retire();
+        }
         if (result.guardBroken) {
             check.fail("evaluating output '" + output->name() + "' with " + inputs +
                        " wrote past the host's value slot");
@@ -56,12 +72,15 @@ std::string inputsText(const ModuleNode& node, const std::vector<ConnectorValue>
 }
 
 void evaluateEverything(CheckRun& check) {
+    const int rounds = check.scaled(3, 40);
+    // Declared first, so that the pages stay reserved until the module is gone; room for the
+    // outputs of a node larger than any of ours, each evaluated once a round in each mode.
+    EventPages pages(static_cast<std::size_t>(2 * rounds) * 64);
     HostRun run(check.modulePath());
     auto instance = needInstance(run, check.server());
     ModuleNode& node = nodeOf(*instance);
     NodeGraph& graph = run.host().nodes();
     Random& random = check.random();
-    const int rounds = check.scaled(3, 40);
     // Each feed replaces the constants of the one before: thousands of them left in the graph
     // made the end of the run the costliest part of the check. They go before the node does.
     {
@@ -91,7 +110,7 @@ void evaluateEverything(CheckRun& check) {
                 const auto finite = randomInputs(random, node, ValueKind::Finite);
                 feeds.feed(finite);
                 evaluateAll(check, node, randomSpot(random, 0),
-                            inputsText(node, finite) + " (" + modeText + ")");
+                            inputsText(node, finite) + " (" + modeText + ")", true, &pages);
                 evaluateAll(check, node, randomSpot(random, 0),
                             inputsText(node, finite) +
                                 ", a host that offers no lighting and a "
@@ -470,7 +489,9 @@ std::vector<Check> nodeChecks() {
         {"nodes.evaluate", Family::Nodes, 1,
          "every output evaluates with inputs unconnected, random, NaN, infinite, denormal and "
          "huge, in both modes at random times, without the host's lighting and in a scene "
-         "without a camera: no crash, no hang, and no write past the host's slot",
+         "without a camera: no crash, no hang, no write past the host's slot, and the access "
+         "record "
+         "only read, during the call",
          isNode, evaluateEverything},
         {"nodes.threads", Family::Nodes, 2,
          "many render threads evaluating at once get bit for bit what one thread gets for the same "

@@ -142,7 +142,7 @@ void describeCallData(Text& finding, const EventPages::Span& span, bool pastEnd,
         finding.add(span.what);
         finding.add(", of ");
         finding.add(static_cast<unsigned long long>(span.length));
-        finding.add(" bytes with its terminator, while ");
+        finding.add(" bytes, while ");
         finding.add(duringText);
     } else {
         finding.add("finding\twrote into the host's data: byte ");
@@ -188,7 +188,7 @@ void describeCallData(Text& finding, const EventPages::Span& span, bool pastEnd,
     } else if (pastEnd) {
         finding.add("), of ");
         finding.add(static_cast<unsigned long long>(span.length));
-        finding.add(" bytes with its terminator, while ");
+        finding.add(" bytes, while ");
         finding.add(duringText);
         finding.add("\nverdict\tfail\n");
     } else {
@@ -276,22 +276,22 @@ EventPages::~EventPages() {
     }
 }
 
-char* EventPages::text(const std::string& text, int eventCode) {
+void* EventPages::copy(const void* data, std::size_t bytes, std::size_t alignment, int eventCode) {
     if (m_spans.size() == m_spans.capacity()) {
         return nullptr;
     }
     const std::size_t page = pageSize();
-    const std::size_t bytes = text.size() + 1;
-    const std::size_t dataPages = (bytes + page - 1) / page;
+    const std::size_t room = (bytes + alignment - 1) / alignment * alignment;
+    const std::size_t dataPages = (room + page - 1) / page;
     const std::size_t size = (dataPages + 1) * page;
     unsigned char* base = reserveReadable(size);
     if (base == nullptr) {
         return nullptr;
     }
-    // The page after the data is never readable: a read past the terminator faults too.
+    // The page after the data is never readable: a read past its end faults too.
     makeInaccessible(base + dataPages * page, page);
-    auto* copy = reinterpret_cast<char*>(base + dataPages * page - bytes);
-    std::memcpy(copy, text.c_str(), bytes);
+    unsigned char* copy = base + dataPages * page - room;
+    std::memcpy(copy, data, bytes);
     // The module reads it for the call; a write to it is caught too.
     makeReadOnly(base, dataPages * page);
     m_spans.push_back({base, size, eventCode, m_events + 1, false, page, bytes, {}});
@@ -299,15 +299,32 @@ char* EventPages::text(const std::string& text, int eventCode) {
     return copy;
 }
 
+void EventPages::name(const std::string& what) {
+    Span& span = m_spans.back();
+    const std::size_t length = std::min(what.size(), sizeof span.what - 1);
+    std::memcpy(span.what, what.data(), length);
+    span.what[length] = '\0';
+}
+
+char* EventPages::text(const std::string& text, int eventCode) {
+    return static_cast<char*>(copy(text.c_str(), text.size() + 1, 1, eventCode));
+}
+
 char* EventPages::text(const std::string& text, const std::string& what) {
-    char* copy = this->text(text, 0);
-    if (copy != nullptr) {
-        Span& span = m_spans.back();
-        const std::size_t length = std::min(what.size(), sizeof span.what - 1);
-        std::memcpy(span.what, what.data(), length);
-        span.what[length] = '\0';
+    char* copied = this->text(text, 0);
+    if (copied != nullptr) {
+        name(what);
     }
-    return copy;
+    return copied;
+}
+
+void* EventPages::bytes(const void* data, std::size_t size, std::size_t alignment,
+                        const std::string& what) {
+    void* copied = copy(data, size, alignment, 0);
+    if (copied != nullptr) {
+        name(what);
+    }
+    return copied;
 }
 
 void EventPages::retire() {

@@ -27,6 +27,13 @@ public:
     // A copy of text the host hands in for one call other than an event's, named in a finding by
     // what ("the text handed to the set function of control 'Title'"); retire() ends its call.
     char* text(const std::string& text, const std::string& what);
+    // A copy of a record of size bytes the host hands in for one call, aligned as its type
+    // needs and named like a text's; retire() ends its call.
+    void* bytes(const void* data, std::size_t size, std::size_t alignment, const std::string& what);
+    template <typename Record>
+    Record* record(const Record& data, const std::string& what) {
+        return static_cast<Record*>(bytes(&data, sizeof data, alignof(Record), what));
+    }
     // The event was delivered: every copy handed out since the last call becomes inaccessible.
     void retire();
     // What the check does now, named in the finding of a read of retired data.
@@ -44,6 +51,11 @@ public:
     };
 
 private:
+    // Copies data to the end of read-only pages of its own, an inaccessible page after them.
+    void* copy(const void* data, std::size_t bytes, std::size_t alignment, int eventCode);
+    // Names the last copy for findings.
+    void name(const std::string& what);
+
     std::vector<Span> m_spans; // never grows past its capacity: the fault handler reads it
     std::size_t m_live = 0;    // spans handed out and not yet retired begin here
     std::size_t m_events = 0;  // events retired so far
