@@ -54,6 +54,16 @@ void setSink(Sink sink);
 // called deep inside a module's call into the host.
 void report(const std::string& finding) noexcept;
 
+// Tells the sink the finding that text() builds. Building it may throw (out of memory for the
+// text); then only Valgrind's own report tells.
+template <class Text>
+void reportBuilt(Text&& text) noexcept {
+    try {
+        report(text());
+    } catch (...) {
+    }
+}
+
 // "byte 8 of its 24 is undefined": memcheck names the first such byte only.
 std::string undefinedText(std::size_t at, std::size_t size);
 
@@ -62,11 +72,7 @@ std::string undefinedText(std::size_t at, std::size_t size);
 template <class Name>
 void check(const void* data, std::size_t size, Name&& name) {
     if (const std::size_t at = firstUndefined(data, size); at != allDefined) [[unlikely]] {
-        try {
-            report(name() + ": " + undefinedText(at, size));
-        } catch (...) {
-            // Out of memory for the text: Valgrind's own report still tells.
-        }
+        reportBuilt([&] { return name() + ": " + undefinedText(at, size); });
     }
 }
 
@@ -82,11 +88,8 @@ void checkText(const char* text, Name&& name) {
         return;
     }
     if (const std::size_t at = firstUndefinedInText(text, 1u << 20); at != allDefined) {
-        try {
-            report(name() + ": byte " + std::to_string(at) + " of the text is undefined");
-        } catch (...) {
-            // Out of memory for the text: Valgrind's own report still tells.
-        }
+        reportBuilt(
+            [&] { return name() + ": byte " + std::to_string(at) + " of the text is undefined"; });
     }
 }
 

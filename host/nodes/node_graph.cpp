@@ -234,12 +234,10 @@ void ModuleNode::evaluate(const NodeOutput& output, LWNodalAccess* access, Evalu
 }
 
 void ModuleNode::reportUndefinedValue(const NodeOutput& output) const noexcept {
-    try {
-        memcheck::report("the value set for output '" + output.name() + "' of node '" + name() +
-                         "' (" + serverName() + ") holds undefined bytes");
-    } catch (...) {
-        // Out of memory for the text: Valgrind's own report still tells.
-    }
+    memcheck::reportBuilt([&] {
+        return "the value set for output '" + output.name() + "' of node '" + name() + "' (" +
+               serverName() + ") holds undefined bytes";
+    });
 }
 
 LWError ModuleNode::init(int mode) {

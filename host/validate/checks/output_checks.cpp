@@ -53,6 +53,16 @@ std::string settingsName(int round) {
     return round == 0 ? "the panel's defaults" : "random settings " + std::to_string(round);
 }
 
+// Every other round leaves some inputs unconnected: a value read through one that the node
+// never set is whatever its stack held. Answers where the round runs, with those inputs named.
+std::string unconnectedEveryOther(Random& random, const ModuleNode& node,
+                                  std::vector<ConnectorValue>& inputs, int round,
+                                  const std::string& where) {
+    const std::string unconnected =
+        round % 2 == 1 ? leaveSomeUnconnected(random, node, inputs) : std::string();
+    return unconnected.empty() ? where : where + ", " + unconnected;
+}
+
 // Runs body for the defaults and then for random settings, in each render mode, after init and
 // a new time; what it evaluates is named by the words it is handed.
 template <class Body>
@@ -192,18 +202,16 @@ void outputsSound(CheckRun& check) {
     }
     // Random settings and inputs on top.
     const int rounds = check.scaled(4, 40);
-    underSettings(
-        check, check.scaled(3, 16), [&](HostRun& run, ModuleNode& node, const std::string& where) {
-            Random& random = check.random();
-            Feeds feeds(run.host().nodes(), node);
-            for (int round = 0; round < rounds; ++round) {
-                auto inputs = ordinaryInputs(random, node);
-                const std::string unconnected =
-                    round % 2 == 1 ? leaveSomeUnconnected(random, node, inputs) : std::string();
-                judgeOutputs(check, feeds, node, inputs,
-                             unconnected.empty() ? where : where + ", " + unconnected);
-            }
-        });
+    underSettings(check, check.scaled(3, 16),
+                  [&](HostRun& run, ModuleNode& node, const std::string& where) {
+                      Random& random = check.random();
+                      Feeds feeds(run.host().nodes(), node);
+                      for (int round = 0; round < rounds; ++round) {
+                          auto inputs = ordinaryInputs(random, node);
+                          judgeOutputs(check, feeds, node, inputs,
+                                       unconnectedEveryOther(random, node, inputs, round, where));
+                      }
+                  });
 }
 
 void deterministic(CheckRun& check) {
@@ -214,11 +222,7 @@ void deterministic(CheckRun& check) {
             Feeds feeds(run.host().nodes(), node);
             for (int round = 0; round < rounds; ++round) {
                 auto inputs = ordinaryInputs(random, node);
-                // Every other round with inputs left unconnected: a value read through one that
-                // the node never set is whatever its stack held.
-                const std::string unconnected =
-                    round % 2 == 1 ? leaveSomeUnconnected(random, node, inputs) : std::string();
-                const std::string under = unconnected.empty() ? where : where + ", " + unconnected;
+                const std::string under = unconnectedEveryOther(random, node, inputs, round, where);
                 const Spot spot = randomSpot(random, 0);
                 // Each evaluation starts on a stack painted anew, so that a value the node never
                 // computed (a local left unset on one path) differs from one time to the next.
