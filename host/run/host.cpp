@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "host/core/answered_texts.h"
 #include "host/platform/platform_record.h"
 #include "hostapi/lwhost.h"
 
@@ -84,7 +85,7 @@ const char* Host::directoryAnswer(const char* kind) {
         return nullptr;
     }
     m_directoryAnswer = *path;
-    return m_directoryAnswer.c_str();
+    return answeredText(m_directoryAnswer, "the path of a folder, answered by Directory Info");
 }
 
 std::vector<LWItemID> Host::renumberItems() {

@@ -2,6 +2,7 @@
 // and the offer of every table.
 #include "host/run/module_tables.h"
 
+#include "host/core/answered_texts.h"
 #include "host/nodes/sample.h"
 #include "host/run/serve.h"
 #include "host/scene/illumination.h"
@@ -51,7 +52,9 @@ extern "C" LWItemID nextItem(LWItemID item) {
 extern "C" const char* itemName(LWItemID item) {
     return serve(static_cast<const char*>(nullptr), [&](Host& host) -> const char* {
         const SceneItem* found = host.scene().find(item);
-        return found != nullptr ? found->name.c_str() : nullptr;
+        return found != nullptr
+                   ? answeredText(found->name, "the name of an item, answered by Item Info")
+                   : nullptr;
     });
 }
 

@@ -1,4 +1,5 @@
 // The node tables: nodes, their inputs and outputs, and the host's blend.
+#include "host/core/answered_texts.h"
 #include "host/core/memcheck.h"
 #include "host/nodes/blend.h"
 #include "host/run/module_tables.h"
@@ -14,12 +15,16 @@ Node* findNode(NodeID node) {
 
 extern "C" const char* nodeName(NodeID node) {
     const Node* found = findNode(node);
-    return found != nullptr ? found->name().c_str() : nullptr;
+    return found != nullptr
+               ? answeredText(found->name(), "the name of a node, answered by Node Info")
+               : nullptr;
 }
 
 extern "C" const char* nodeServerName(NodeID node) {
     const Node* found = findNode(node);
-    return found != nullptr ? found->serverName().c_str() : nullptr;
+    return found != nullptr ? answeredText(found->serverName(),
+                                           "the server name of a node, answered by Node Info")
+                            : nullptr;
 }
 
 extern "C" LWChanGroupID nodeChannelGroup(NodeID node) {

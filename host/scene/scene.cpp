@@ -1,5 +1,7 @@
 #include "host/scene/scene.h"
 
+#include "host/core/answered_texts.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -133,12 +135,12 @@ void Scene::makeDefault() {
 
 void Scene::setName(std::string name) {
     m_name = std::move(name);
-    m_record.name = m_name.c_str();
+    m_record.name = answeredText(m_name, "the scene's name in Scene Info");
 }
 
 void Scene::setFilename(std::string filename) {
     m_filename = std::move(filename);
-    m_record.filename = m_filename.c_str();
+    m_record.filename = answeredText(m_filename, "the scene's file name in Scene Info");
 }
 
 void Scene::setFramesPerSecond(double fps) {

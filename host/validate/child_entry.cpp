@@ -11,11 +11,15 @@
 #include "host/validate/checks/check.h"
 #include "host/validate/child/check_child.h"
 #include "host/validate/child/child_record.h"
+#include "host/validate/probes/answer_pages.h"
 #include "host/validate/probes/memcheck_findings.h"
 
 namespace quarn::host::validate {
 
 namespace {
+
+// Different texts the host answers in one check: item, node and folder names, a few dozen.
+constexpr std::size_t answerCapacity = 4096;
 
 // The child's side of its scratch folder: the record opened, the working folder entered. A
 // check run by hand has no parent's folder: it makes one of its own and removes it.
@@ -84,6 +88,10 @@ int runCheck(const ChildTask& task) {
     Verdict verdict = Verdict::Fail;
     {
         const ChildScope scope(task.scratch, task.check + task.server.name);
+        // Before the host: the scene's record holds its texts from when they are set.
+        AnswerPages answers(answerCapacity,
+                            "check " + task.check + " of '" + task.server.name + "'");
+        const InstalledAnswerKeeper keeper(answers);
         CheckRun run(absolute.string(), task.server, task.seed, task.level, task.check);
         run.setBudgets(memcheck::running() ? budgetsUnderMemcheck(task.budgets) : task.budgets);
         const MemcheckFindings undefinedValues(run);

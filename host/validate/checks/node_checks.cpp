@@ -77,6 +77,9 @@ void evaluateEverything(CheckRun& check) {
     // outputs of a node larger than any of ours, each evaluated once a round in each mode.
     EventPages pages(static_cast<std::size_t>(2 * rounds) * 64);
     HostRun run(check.modulePath());
+    // The scene a user starts from, so that what a node asks of it (the render camera, its
+    // items' names) has answers; the last step takes its camera away.
+    run.host().scene().makeDefault();
     auto instance = needInstance(run, check.server());
     ModuleNode& node = nodeOf(*instance);
     NodeGraph& graph = run.host().nodes();
@@ -488,10 +491,9 @@ std::vector<Check> nodeChecks() {
     return {
         {"nodes.evaluate", Family::Nodes, 1,
          "every output evaluates with inputs unconnected, random, NaN, infinite, denormal and "
-         "huge, in both modes at random times, without the host's lighting and in a scene "
-         "without a camera: no crash, no hang, no write past the host's slot, and the access "
-         "record "
-         "only read, during the call",
+         "huge, in both modes at random times, in a scene with a camera, a light and an object, "
+         "without the host's lighting and without a camera: no crash, no hang, no write past "
+         "the host's slot, and the access record and the texts the host answers only read",
          isNode, evaluateEverything},
         {"nodes.threads", Family::Nodes, 2,
          "many render threads evaluating at once get bit for bit what one thread gets for the same "

@@ -121,6 +121,9 @@
  *   FAULT_NAMES_MISSING_CAMERA         the colour output asks the name of the scene's render
  *                                      camera, which a scene without one answers null
  *                                      (nodes.evaluate)
+ *   FAULT_LOWERS_LIGHT_NAME            the colour output compares the first light's name without
+ *                                      regard to case by lowering the host's own text in place
+ *                                      (nodes.evaluate)
  *   FAULT_LEAVES_SCRATCH_FILE          the master writes its counts file beside the kept one and
  *                                      never renames it (masters.files)
  *   FAULT_UNLIT_UNSET                  the colour output is lit by the host's lighting; where the
@@ -139,6 +142,7 @@
  * on both standard streams, which must change no verdict but that of module.lane (the host's
  * standard output is not the module's to print on).
  */
+#include <ctype.h>
 #include <math.h>
 #include <stddef.h>
 #include <stdint.h>
@@ -840,6 +844,20 @@ static void nodeEvaluate(LWInstance instance, LWNodalAccess* access, NodeOutputI
             const LWItemInfo* items = node->global(LWITEMINFO_GLOBAL, LW_USE_TRANSIENT);
             if (scene != NULL && items != NULL &&
                 strcmp(items->name(scene->renderCamera(access->time)), "Close-up") == 0) {
+                colour[0] *= 0.5;
+            }
+        }
+#endif
+#ifdef FAULT_LOWERS_LIGHT_NAME
+        if (node->global != NULL) {
+            /* Dimmer under a light called "key", whatever its case. */
+            const LWItemInfo* items = node->global(LWITEMINFO_GLOBAL, LW_USE_TRANSIENT);
+            const LWItemID light = items != NULL ? items->first(LWI_LIGHT, NULL) : NULL;
+            char* name = light != NULL ? (char*)items->name(light) : NULL;
+            for (char* letter = name; letter != NULL && *letter != '\0'; ++letter) {
+                *letter = (char)tolower((unsigned char)*letter);
+            }
+            if (name != NULL && strcmp(name, "key") == 0) {
                 colour[0] *= 0.5;
             }
         }
