@@ -10,9 +10,9 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "host/core/answered_texts.h"
+#include "host/validate/probes/guarded_pages.h"
 
 namespace quarn::host::validate {
 
@@ -21,9 +21,6 @@ public:
     // At most this many different texts; later ones are answered from the host's own memory.
     // check names what runs, in findings. Only one may be alive in a process.
     AnswerPages(std::size_t capacity, const std::string& check);
-    ~AnswerPages() override;
-    AnswerPages(const AnswerPages&) = delete;
-    AnswerPages& operator=(const AnswerPages&) = delete;
 
     const char* keep(std::string_view text, std::string_view what) override;
 
@@ -36,8 +33,8 @@ public:
     };
 
 private:
-    std::mutex m_mutex;        // answers are asked from every render thread
-    std::vector<Span> m_spans; // never grows past its capacity: the fault handler reads it
+    std::mutex m_mutex; // answers are asked from every render thread
+    guarded_pages::SpanTable<Span> m_spans;
     std::map<std::string, const char*, std::less<>> m_kept;
 };
 

@@ -1,38 +1,15 @@
 #include "host/validate/probes/event_pages.h"
 
-#include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <cstring>
-#include <stdexcept>
-
-#include "host/validate/probes/guarded_pages.h"
-
 namespace quarn::host::validate {
 
 namespace {
 
 namespace pages = guarded_pages;
 
-// What the fault handler reads: set before it is watched, cleared after.
-std::atomic<const EventPages::Span*> watchedSpans{nullptr};
-std::atomic<std::size_t> watchedCount{0};
+// What the check does now, read by the fault handler.
 char duringText[200] = "";
 
 // ---- The fault handler: only what is safe in a signal handler ----
-
-// The span an address lies in, guard page included, or null.
-const EventPages::Span* spanAt(const void* address) {
-    const auto* at = static_cast<const unsigned char*>(address);
-    const EventPages::Span* spans = watchedSpans.load();
-    const std::size_t count = watchedCount.load();
-    for (std::size_t i = 0; spans != nullptr && i < count; ++i) {
-        if (at >= spans[i].base && at < spans[i].base + spans[i].size) {
-            return &spans[i];
-        }
-    }
-    return nullptr;
-}
 
 // The finding for data of a call other than an event's, named by what it is.
 void describeCallData(pages::FindingText& finding, const EventPages::Span& span, bool pastEnd,
@@ -63,7 +40,7 @@ void describeCallData(pages::FindingText& finding, const EventPages::Span& span,
     finding.add("\nverdict\tfail\n");
 }
 
-[[noreturn]] void reportAndEnd(const EventPages::Span& span, const void* address) {
+[[noreturn]] void reportEvent(const EventPages::Span& span, const void* address) {
     pages::FindingText finding;
     const auto* at = static_cast<const unsigned char*>(address);
     const bool pastEnd = at >= span.base + span.size - span.guard;
@@ -105,52 +82,26 @@ void describeCallData(pages::FindingText& finding, const EventPages::Span& span,
     pages::reportAndEnd(finding);
 }
 
-void claim(const void* address) {
-    if (const EventPages::Span* span = spanAt(address)) {
-        reportAndEnd(*span, address);
-    }
-}
-
 } // namespace
 
-EventPages::EventPages(std::size_t capacity) {
-    if (watchedSpans.load() != nullptr) {
-        throw std::logic_error("only one set of event pages may be alive at once");
-    }
-    m_spans.reserve(capacity);
-    watchedSpans = m_spans.data();
-    watchedCount = 0;
-    pages::watch(&claim);
-}
-
-EventPages::~EventPages() {
-    pages::unwatch(&claim);
-    watchedSpans = nullptr;
-    watchedCount = 0;
-    for (const Span& span : m_spans) {
-        pages::release(span.base, span.size);
-    }
-}
+EventPages::EventPages(std::size_t capacity) : m_spans(capacity, &reportEvent) {}
 
 void* EventPages::copy(const void* data, std::size_t bytes, std::size_t alignment, int eventCode) {
-    if (m_spans.size() == m_spans.capacity()) {
+    if (m_spans.full()) {
         return nullptr;
     }
     const pages::Placed placed = pages::placeReadOnly(data, bytes, alignment);
     if (placed.copy == nullptr) {
         return nullptr;
     }
-    m_spans.push_back(
+    m_spans.add(
         {placed.base, placed.size, eventCode, m_events + 1, false, placed.guard, bytes, {}});
-    watchedCount = m_spans.size();
     return placed.copy;
 }
 
 void EventPages::name(const std::string& what) {
-    Span& span = m_spans.back();
-    const std::size_t length = std::min(what.size(), sizeof span.what - 1);
-    std::memcpy(span.what, what.data(), length);
-    span.what[length] = '\0';
+    Span& span = m_spans[m_spans.size() - 1];
+    pages::copyBounded(span.what, sizeof span.what, what);
 }
 
 char* EventPages::text(const std::string& text, int eventCode) {
@@ -183,9 +134,7 @@ void EventPages::retire() {
 }
 
 void EventPages::during(const std::string& what) {
-    const std::size_t length = std::min(what.size(), sizeof duringText - 1);
-    std::memcpy(duringText, what.data(), length);
-    duringText[length] = '\0';
+    pages::copyBounded(duringText, sizeof duringText, what);
 }
 
 } // namespace quarn::host::validate

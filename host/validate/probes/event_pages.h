@@ -9,7 +9,8 @@
 
 #include <cstddef>
 #include <string>
-#include <vector>
+
+#include "host/validate/probes/guarded_pages.h"
 
 namespace quarn::host::validate {
 
@@ -17,9 +18,6 @@ class EventPages {
 public:
     // At most this many events' data at once; only one EventPages may be alive in a process.
     explicit EventPages(std::size_t capacity);
-    ~EventPages();
-    EventPages(const EventPages&) = delete;
-    EventPages& operator=(const EventPages&) = delete;
 
     // A copy of text with its terminator, for one event with this code. Null when the capacity
     // is used up.
@@ -56,9 +54,9 @@ private:
     // Names the last copy for findings.
     void name(const std::string& what);
 
-    std::vector<Span> m_spans; // never grows past its capacity: the fault handler reads it
-    std::size_t m_live = 0;    // spans handed out and not yet retired begin here
-    std::size_t m_events = 0;  // events retired so far
+    guarded_pages::SpanTable<Span> m_spans;
+    std::size_t m_live = 0;   // spans handed out and not yet retired begin here
+    std::size_t m_events = 0; // events retired so far
 };
 
 } // namespace quarn::host::validate

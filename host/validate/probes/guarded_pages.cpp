@@ -1,5 +1,6 @@
 #include "host/validate/probes/guarded_pages.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -161,6 +162,12 @@ Placed placeReadOnly(const void* data, std::size_t bytes, std::size_t alignment)
     std::memcpy(copy, data, bytes);
     makeReadOnly(base, dataPages * page);
     return {base, size, page, copy};
+}
+
+void copyBounded(char* to, std::size_t room, std::string_view from) {
+    const std::size_t length = std::min(from.size(), room - 1);
+    std::memcpy(to, from.data(), length);
+    to[length] = '\0';
 }
 
 void FindingText::add(const char* text) {

@@ -5,7 +5,11 @@
 // on to the handler that was there before (a sanitizer's, or the default).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
 
 namespace quarn::host::validate::guarded_pages {
 
@@ -28,6 +32,10 @@ struct Placed {
 };
 Placed placeReadOnly(const void* data, std::size_t bytes, std::size_t alignment);
 
+// from, cut to fit the fixed buffer to (room bytes, its terminator included), which the fault
+// handler reads.
+void copyBounded(char* to, std::size_t room, std::string_view from);
+
 // A finding built in a fixed buffer: all a fault handler may do.
 struct FindingText {
     char bytes[512];
@@ -45,5 +53,64 @@ using Claim = void (*)(const void* address);
 // last. The record must be open before the first.
 void watch(Claim claim);
 void unwatch(Claim claim);
+
+// The spans one kind of guarded data has handed out (each Span has the base and size of its
+// whole reservation), watched while the table lives and released with it. The table never grows
+// past its capacity, so the fault handler reads it while it grows; report, called by the handler
+// for a fault in a span's reservation, ends the child. One table of each kind at a time.
+template <typename Span>
+class SpanTable {
+public:
+    using Report = void (*)(const Span& span, const void* address);
+
+    SpanTable(std::size_t capacity, Report report) {
+        if (s_spans.load() != nullptr) {
+            throw std::logic_error("only one table of each kind of guarded pages may be alive");
+        }
+        m_spans.reserve(capacity);
+        s_report = report;
+        s_count = 0;
+        s_spans = m_spans.data();
+        watch(&claim);
+    }
+    ~SpanTable() {
+        unwatch(&claim);
+        s_spans = nullptr;
+        s_count = 0;
+        for (const Span& span : m_spans) {
+            release(span.base, span.size);
+        }
+    }
+    SpanTable(const SpanTable&) = delete;
+    SpanTable& operator=(const SpanTable&) = delete;
+
+    bool full() const { return m_spans.size() == m_spans.capacity(); }
+    std::size_t size() const { return m_spans.size(); }
+    Span& operator[](std::size_t index) { return m_spans[index]; }
+    // Watched from now on; not past the capacity (see full()).
+    Span& add(const Span& span) {
+        m_spans.push_back(span);
+        s_count = m_spans.size();
+        return m_spans.back();
+    }
+
+private:
+    // Only what is safe in a signal handler.
+    static void claim(const void* address) {
+        const auto* at = static_cast<const unsigned char*>(address);
+        const Span* spans = s_spans.load();
+        const std::size_t count = s_count.load();
+        for (std::size_t i = 0; spans != nullptr && i < count; ++i) {
+            if (at >= spans[i].base && at < spans[i].base + spans[i].size) {
+                s_report.load()(spans[i], address);
+            }
+        }
+    }
+
+    inline static std::atomic<const Span*> s_spans{nullptr};
+    inline static std::atomic<std::size_t> s_count{0};
+    inline static std::atomic<Report> s_report{nullptr};
+    std::vector<Span> m_spans;
+};
 
 } // namespace quarn::host::validate::guarded_pages
